@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs one test binary headless, with a fresh private HOME, XDG folders and TMPDIR,
+# so settings, the registration store and temporary files never leak between tests.
+set -u
+root=$(mktemp -d "${TMPDIR:-/tmp}/lorvex-test.XXXXXX")
+mkdir -p "$root/home" "$root/config" "$root/data" "$root/cache" "$root/runtime" "$root/tmp"
+chmod 700 "$root/runtime"
+export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data" \
+       XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/runtime" TMPDIR="$root/tmp" \
+       QT_QPA_PLATFORM=offscreen
+"$@"
+rc=$?
+rm -rf "$root"
+exit $rc
