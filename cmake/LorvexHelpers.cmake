@@ -14,18 +14,24 @@ function(add_unit_test file)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "LORVEX_BIN_DIR=${LORVEX_BIN_DIR}")
 endfunction()
 
-# lorvex_resources(target [DEPENDS tgt ...] ENTRIES type id-or-name file [type id-or-name file ...])
-# Compiles the files' bytes into the target as its own resource table (see platform/system/Resources.h).
-# A numeric id is stored as "#<id>", a name as it stands.
+# lorvex_resources(target GROUP name [EXPORT] [DEPENDS tgt ...] ENTRIES type id-or-name file ...)
+# Compiles the files' bytes into the target as the resource table `res::<name>()`, declared in the
+# generated header "resources/<name>.h". A numeric id is stored as "#<id>", a name as it stands.
+# EXPORT also exports the table from a shared library as LorvexModuleResources, so that a program
+# that loaded the library can read it (sys::resourcesOfLibrary).
 function(lorvex_resources target)
-  cmake_parse_arguments(R "" "" "DEPENDS;ENTRIES" ${ARGN})
+  cmake_parse_arguments(R "EXPORT" "GROUP" "DEPENDS;ENTRIES" ${ARGN})
+  if(NOT R_GROUP)
+    message(FATAL_ERROR "lorvex_resources(${target}): GROUP missing")
+  endif()
   list(LENGTH R_ENTRIES len)
   math(EXPR rem "${len} % 3")
-  if(NOT rem EQUAL 0)
+  if(NOT rem EQUAL 0 OR len EQUAL 0)
     message(FATAL_ERROR "lorvex_resources(${target}): ENTRIES come in threes")
   endif()
+  string(MAKE_C_IDENTIFIER "${target}_${R_GROUP}" cid)
   set(asm "")
-  set(table "")
+  set(decls "")
   set(rows "")
   set(files "")
   set(i 0)
@@ -43,41 +49,51 @@ function(lorvex_resources target)
       set(key "${id}")
     endif()
     math(EXPR n "${i} / 3")
-    string(APPEND asm "    \".balign 16\\n${target}_res${n}:\\n.incbin \\\"${path}\\\"\\n${target}_res${n}_end:\\n\"\n")
-    string(APPEND table "extern \"C\" const unsigned char ${target}_res${n}[];\nextern \"C\" const unsigned char ${target}_res${n}_end[];\n")
-    string(APPEND rows "    {\"${type}\", \"${key}\", ${target}_res${n}, static_cast<std::size_t>(${target}_res${n}_end - ${target}_res${n})},\n")
+    set(sym "${cid}_res${n}")
+    string(APPEND asm "    \".balign 16\\n${sym}:\\n.incbin \\\"${path}\\\"\\n${sym}_end:\\n\"\n")
+    string(APPEND decls "extern \"C\" const unsigned char ${sym}[];\nextern \"C\" const unsigned char ${sym}_end[];\n")
+    string(APPEND rows "    {\"${type}\", \"${key}\", ${sym}, static_cast<std::size_t>(${sym}_end - ${sym})},\n")
     math(EXPR i "${i} + 3")
   endwhile()
-  string(MAKE_C_IDENTIFIER ${target} cid)
-  string(REPLACE "${target}_res" "${cid}_res" asm "${asm}")
-  string(REPLACE "${target}_res" "${cid}_res" table "${table}")
-  string(REPLACE "${target}_res" "${cid}_res" rows "${rows}")
-  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
-  file(CONFIGURE OUTPUT ${out} CONTENT "// Generated: the resource table of this module.
+  set(export "")
+  if(R_EXPORT)
+    set(export "extern \"C\" __attribute__((visibility(\"default\"))) sys::ResourceTable LorvexModuleResources() {
+    return res::${R_GROUP}();
+}
+")
+  endif()
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources)
+  file(CONFIGURE OUTPUT ${dir}/resources/${R_GROUP}.h CONTENT "// Generated: resource table ${R_GROUP}.
+#pragma once
 #include \"platform/system/Resources.h\"
+
+namespace res {
+__attribute__((visibility(\"hidden\"))) sys::ResourceTable ${R_GROUP}();
+}
+" @ONLY)
+  file(CONFIGURE OUTPUT ${dir}/${R_GROUP}.cpp CONTENT "// Generated: resource table ${R_GROUP}.
+#include \"resources/${R_GROUP}.h\"
 #include <cstddef>
 
 __asm__(\".section .rodata\\n\"
 ${asm}    \".previous\\n\");
 
-${table}
+${decls}
 namespace {
 const sys::ResourceEntry kEntries[] = {
 ${rows}};
 }
 
-namespace sys {
-__attribute__((visibility(\"hidden\"))) ResourceTable thisModuleResources() {
-    return ResourceTable{kEntries, sizeof(kEntries) / sizeof(kEntries[0])};
+namespace res {
+sys::ResourceTable ${R_GROUP}() {
+    return sys::ResourceTable{kEntries, sizeof(kEntries) / sizeof(kEntries[0])};
 }
 }
 
-extern \"C\" __attribute__((visibility(\"default\"))) sys::ResourceTable LorvexModuleResources() {
-    return sys::thisModuleResources();
-}
-" @ONLY)
-  target_sources(${target} PRIVATE ${out})
-  set_source_files_properties(${out} PROPERTIES OBJECT_DEPENDS "${files}")
+${export}" @ONLY)
+  target_sources(${target} PRIVATE ${dir}/${R_GROUP}.cpp)
+  target_include_directories(${target} PUBLIC ${dir})
+  set_source_files_properties(${dir}/${R_GROUP}.cpp PROPERTIES OBJECT_DEPENDS "${files}")
   if(R_DEPENDS)
     add_dependencies(${target} ${R_DEPENDS})
   endif()

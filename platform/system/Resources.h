@@ -1,6 +1,6 @@
 #pragma once
-// Embedded resources by type and id: bytes compiled into each binary (lorvex_resources in CMake).
-// Every module (the program, each plug-in) has its own table; a numeric id is kept as "#<id>".
+// Embedded resources by type and id: bytes compiled into each binary (lorvex_resources in CMake
+// generates a table res::<group>() per group); a numeric id is kept as "#<id>".
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -18,9 +18,6 @@ struct ResourceTable {
     const ResourceEntry* entries = nullptr;
     std::size_t count = 0;
 };
-
-// The table of the module that calls it; defined by the generated resource file of that module.
-ResourceTable thisModuleResources();
 
 // The table of a loaded library (its exported LorvexModuleResources), empty when it has none.
 ResourceTable resourcesOfLibrary(void* dlHandle);
