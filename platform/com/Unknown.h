@@ -1,0 +1,34 @@
+#pragma once
+// The root interface of every object: reference counting and interface discovery.
+#include "platform/com/Guid.h"
+#include "platform/com/HResult.h"
+
+#include <cstdint>
+
+namespace com {
+
+struct IUnknown {
+    static const IID& iid();
+
+    virtual HRESULT QueryInterface(const IID& iid, void** object) = 0;
+    virtual uint32_t AddRef() = 0;
+    virtual uint32_t Release() = 0;
+
+protected:
+    virtual ~IUnknown() = default;
+};
+
+// Creates the objects of one class; a lock keeps the serving library loaded.
+struct IClassFactory : IUnknown {
+    static const IID& iid();
+
+    virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
+    virtual HRESULT LockServer(bool lock) = 0;
+};
+
+// The identifier of an interface type, as its static iid() gives it.
+template <class T> const IID& iidOf() {
+    return T::iid();
+}
+
+} // namespace com

@@ -1,0 +1,38 @@
+#pragma once
+// The currency's one creatable class: hands over the sheet picture, the display name and the
+// kind tag.
+#include "platform/com/Ptr.h"
+#include "plugin/_clsPicture.h"
+
+#include <atomic>
+
+namespace plugin {
+
+class clsPicture final : public _clsPicture {
+public:
+    clsPicture();
+
+    com::HRESULT QueryInterface(const com::IID& iid, void** object) override;
+    uint32_t AddRef() override;
+    uint32_t Release() override;
+
+    com::HRESULT GetTypeInfoCount(uint32_t* count) override;
+    com::HRESULT GetTypeInfo(uint32_t index, com::LCID lcid, com::ITypeInfo** info) override;
+    com::HRESULT GetIDsOfNames(const com::IID& riid, const char16_t* const* names, uint32_t count,
+                               com::LCID lcid, com::DISPID* ids) override;
+    com::HRESULT Invoke(com::DISPID member, const com::IID& riid, com::LCID lcid, uint16_t flags,
+                        com::DispParams* params, com::Variant* result, com::ExcepInfo* excepInfo,
+                        uint32_t* argErr) override;
+
+    com::HRESULT GetPicture(int32_t* x, int32_t* y, com::IPictureDisp** picture) override;
+    com::HRESULT Info(com::BSTR* name) override;
+    com::HRESULT Typ(com::BSTR* tag) override;
+
+private:
+    ~clsPicture() override;
+
+    std::atomic<uint32_t> m_refs{1};
+    com::Ptr<com::IPictureDisp> m_Picture;
+};
+
+} // namespace plugin
