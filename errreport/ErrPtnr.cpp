@@ -1,0 +1,338 @@
+// The dialog's form, its layout and the report entry with the continuation choice.
+#include "errreport/ErrPtnr.h"
+
+#include "platform/runtime/Numbers.h"
+#include "platform/runtime/Trap.h"
+#include "platform/system/App.h"
+#include "platform/system/Resources.h"
+#include "resources/errptnr.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <cstdio>
+#include <exception>
+#include <iterator>
+
+namespace {
+
+// The form is designed in twips; Qt gets pixels.
+constexpr double TwipsPerPixel = 15.0;
+
+int px(double twips) {
+    return rt::CLng(twips / TwipsPerPixel);
+}
+double twips(int pixels) {
+    return pixels * TwipsPerPixel;
+}
+
+void placeTwips(QWidget* w, double left, double top, double width, double height) {
+    w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+constexpr double FrameWidth = 7215;
+
+QGroupBox* makeFrame(QWidget* form, const QString& caption, double height) {
+    auto* frame = new QGroupBox(caption, form);
+    frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(255, 0, 0); }"));
+    placeTwips(frame, 0, 0, FrameWidth, height);
+    return frame;
+}
+
+QLabel* makeLabel(QWidget* frame, const QString& text, double left, double top, double width,
+                  double height) {
+    auto* label = new QLabel(text, frame);
+    // Style-sheeted frames do not pass the form's font on to their controls.
+    label->setFont(frame->window()->font());
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    placeTwips(label, left, top, width, height);
+    return label;
+}
+
+QFont italicLabelFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setWeight(QFont::Normal);
+    font.setItalic(true);
+    return font;
+}
+
+const QString& commentText() {
+    static const QString text =
+        QStringLiteral("There is a problem. Please contact the author if this problem appears "
+                       "again.\r\nEs liegt ein Problem vor, mit dem Sie sich an den technischen "
+                       "Support wenden sollten, falls es wiederholt auftritt.");
+    return text;
+}
+
+// The design's boxes were made for a compact 8 point font; the desktop's font may be wider.
+// The largest size up to 8.25 points at which every button caption and the comment fit is used.
+QFont dialogFont() {
+    QPushButton probe;
+    placeTwips(&probe, 0, 0, 1335, 495);
+    QStyleOptionButton option;
+    option.initFrom(&probe);
+    const int buttonRoom =
+        probe.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &probe).width();
+    const QRect commentBox(0, 0, px(6855), px(615));
+    const QString captions[] = {
+        QStringLiteral("Drucken/Print"),
+        QStringLiteral("Speichern/Save"),
+        QStringLiteral("EMail"),
+        QStringLiteral("Wiederholen Retry"),
+        QStringLiteral("Ignorieren   Ignore"),
+        QStringLiteral("Abbrechen Cancel"),
+        QStringLiteral("Beenden       End"),
+    };
+
+    QFont font = QApplication::font();
+    for (double size = 8.25; size >= 6.0; size -= 0.25) {
+        font.setPointSizeF(size);
+        const QFontMetrics metrics(font);
+        bool fits = metrics.boundingRect(commentBox, Qt::TextWordWrap, commentText()).height() <=
+                    commentBox.height();
+        for (const QString& caption : captions)
+            fits = fits && metrics.horizontalAdvance(caption) <= buttonRoom;
+        if (fits)
+            break;
+    }
+    return font;
+}
+
+QString describeFailure(const std::exception& e) {
+    if (auto* runtime = dynamic_cast<const rt::RuntimeError*>(&e))
+        return QStringLiteral("%1 (%2)").arg(runtime->number()).arg(runtime->description());
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+ErrPtnr& ErrPtnr::instance() {
+    // Deliberately never deleted: the dialog ends with the program.
+    static ErrPtnr* dialog = new ErrPtnr;
+    return *dialog;
+}
+
+void ErrPtnr::install() {
+    rt::setReporter([](const QString& module, const QString& procedure) {
+        return ErrPtnr::instance().OnError(module, procedure);
+    });
+}
+
+ErrPtnr::ErrPtnr() : QDialog(nullptr) {
+    // A parentless Qt dialog is marked transient for the application, which keeps it off the
+    // task bar; no system menu, close, minimise or maximise button.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowModality(Qt::ApplicationModal);
+    setWindowTitle(QStringLiteral("Fehler / Error! "));
+    setSizeGripEnabled(false);
+    setFont(dialogFont());
+
+    const QByteArray icon =
+        sys::findResource(res::errptnr(), QStringLiteral("ICON"), QStringLiteral("ErrPtnr"));
+    QPixmap picture;
+    if (!icon.isNull() && picture.loadFromData(icon, "ICO"))
+        setWindowIcon(QIcon(picture));
+
+    framComment = makeFrame(this, QString(), 975);
+    lblComment = makeLabel(framComment, QStringLiteral("lblComment"), 120, 240, 6855, 615);
+    lblComment->setWordWrap(true);
+
+    framFehler = makeFrame(this, QStringLiteral("Fehlerbeschreibung / error description:"), 1695);
+    const QString titles[] = {
+        QStringLiteral("Fehler-Nr / error :"),
+        QStringLiteral("Modul:"),
+        QStringLiteral("Prozedur / procedure:"),
+        QStringLiteral("Zeile / Line:"),
+    };
+    const double rowTops[] = {240, 960, 1200, 1440};
+    for (int16_t i = 0; i < 4; ++i) {
+        QLabel* title = makeLabel(framFehler, titles[i], 120, rowTops[i], 1800, 255);
+        title->setFont(italicLabelFont());
+        lblErrTitel.add(i, title);
+        QLabel* value =
+            i == 0 ? makeLabel(framFehler, QStringLiteral("lblError(0)"), 1920, 240, 5205, 675)
+                   : makeLabel(framFehler, QStringLiteral("lblError(%1)").arg(i), 1920, rowTops[i],
+                               660, 195);
+        value->setWordWrap(i == 0);
+        lblError.add(i, value);
+    }
+
+    framProgInfo = makeFrame(this, QStringLiteral("Programm-Info:"), 615);
+    lblProgInfo = makeLabel(framProgInfo, QString(), 30, 240, 7110, 195);
+    lblProgInfo->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    framProtocol = makeFrame(this, QStringLiteral("Fehlerprotokoll ... / error protocoll..."), 855);
+    framContinue = makeFrame(this, QStringLiteral("Weiterer Programmablauf... / Continue..."), 855);
+
+    const double buttonLefts[] = {240, 2040, 3840, 5640};
+    const QString protocolCaptions[] = {
+        QStringLiteral("&Drucken/Print"),
+        QStringLiteral("&Speichern/Save"),
+        QStringLiteral("&EMail"),
+    };
+    const QString continueCaptions[] = {
+        QStringLiteral("Wieder&holen Retry"),
+        QStringLiteral("&Ignorieren   Ignore"),
+        QStringLiteral("&Abbrechen Cancel"),
+        QStringLiteral("&Beenden       End"),
+    };
+    auto makeButton = [&](QGroupBox* frame, const QString& caption, int16_t index) {
+        auto* button = new QPushButton(caption, frame);
+        button->setFont(font());
+        // Neither Enter nor Escape may pick an action by themselves.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        placeTwips(button, buttonLefts[index], 240, 1335, 495);
+        return button;
+    };
+    for (int16_t i = 0; i < 3; ++i) {
+        QPushButton* button = makeButton(framProtocol, protocolCaptions[i], i);
+        cmdProtocol.add(i, button);
+        connect(button, &QPushButton::clicked, this, [this, i] {
+            // Nothing may escape into the event loop; cmdProtocol_Click reports its own failures.
+            try {
+                cmdProtocol_Click(i);
+            } catch (...) {
+                std::fprintf(stderr, "Lorvex: the protocol action %d failed\n", i);
+            }
+        });
+    }
+    for (int16_t i = 0; i < 4; ++i) {
+        QPushButton* button = makeButton(framContinue, continueCaptions[i], i);
+        cmdContinue.add(i, button);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdContinue_Click(i); });
+    }
+
+    QWidget* const tabOrder[] = {&cmdProtocol(0), &cmdProtocol(1), &cmdProtocol(2), &cmdContinue(0),
+                                 &cmdContinue(1), &cmdContinue(2), &cmdContinue(3)};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    cmdProtocol(0).setFocus();
+
+    ArrangeFrames();
+}
+
+void ErrPtnr::ArrangeFrames() {
+    framComment->setVisible(true);
+    framComment->move(px(0), px(0));
+    int32_t top = rt::CLng(twips(framComment->height()));
+    lblComment->setText(commentText());
+
+    for (QGroupBox* frame : {framFehler, framProgInfo, framProtocol}) {
+        frame->setVisible(true);
+        frame->move(px(0), px(top));
+        top = rt::CLng(top + twips(frame->height()));
+    }
+    for (int16_t i = 0; i < 3; ++i)
+        cmdProtocol(i).setVisible(true);
+
+    framContinue->move(px(0), px(top));
+    top = rt::CLng(top + twips(framContinue->height()));
+    for (int16_t i = 0; i < 4; ++i)
+        cmdContinue(i).setVisible(true);
+
+    // Outer size = decorations + client area; the client area takes the frames exactly.
+    const double decorationWidth = twips(frameGeometry().width()) - twips(width());
+    const double decorationHeight = twips(frameGeometry().height()) - twips(height());
+    const double outerWidth = decorationWidth + twips(framFehler->width());
+    const double outerHeight = decorationHeight + top;
+    setFixedSize(px(outerWidth - decorationWidth), px(outerHeight - decorationHeight));
+
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen->geometry();
+    const double left = (twips(area.width()) - outerWidth) / 2;
+    const double formTop = (twips(area.height()) - outerHeight) / 2;
+    move(area.x() + px(left), area.y() + px(formTop));
+}
+
+void ErrPtnr::SetProgInfo(const QString& Text) {
+    lblProgInfo->setText(Text);
+}
+
+int16_t ErrPtnr::OnError(const QString& AktModul, const QString& AktProc) {
+    if (m_reporting) {
+        // The dialog is already up for another report: it cannot be shown twice; leave.
+        const rt::ErrorInfo& e = rt::currentError();
+        std::fprintf(stderr, "Lorvex: error %d (%s) in %s.%s, line %d during an open report\n",
+                     e.number, qPrintable(e.description), qPrintable(AktModul), qPrintable(AktProc),
+                     e.line);
+        return rt::Leave;
+    }
+    m_reporting = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{m_reporting};
+
+    const rt::ErrorInfo& e = rt::currentError();
+    lblError(0).setText(QStringLiteral("%1 (%2)").arg(e.number).arg(e.description));
+    lblError(1).setText(AktModul);
+    lblError(2).setText(AktProc);
+    lblError(3).setText(QString::number(e.line));
+    for (int16_t i = 1; i < 4; ++i)
+        lblError(i).adjustSize();
+
+    if (lblProgInfo->text().isEmpty())
+        lblProgInfo->setText(QStringLiteral("%1  V%2.%3.%4")
+                                 .arg(sys::App::EXEName())
+                                 .arg(sys::App::Major())
+                                 .arg(sys::App::Minor())
+                                 .arg(sys::App::Revision()));
+
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+
+    attempt(QStringLiteral("Der Fehlerdialog konnte nicht angeordnet werden.\n"
+                           "The error dialog could not be laid out."),
+            [this] { ArrangeFrames(); });
+    attempt(QStringLiteral("Das Fehlerprotokoll konnte nicht an die Datei '%1' angehängt werden.\n"
+                           "The error protocol could not be appended to file '%1'.")
+                .arg(protocolPath(QStringLiteral("EPT"))),
+            [this] { AppendProtocolLog(); });
+    QApplication::beep();
+
+    m_continued = false;
+    exec();
+    if (!m_continued) {
+        // The modal display ended without a continuation (the application is quitting):
+        // leaving is the one choice that cannot loop or lose the program's closing steps.
+        hide();
+        return rt::Leave;
+    }
+    return ContinueIndex;
+}
+
+void ErrPtnr::cmdContinue_Click(int16_t Index) {
+    ContinueIndex = Index;
+    m_continued = true;
+    hide();
+}
+
+void ErrPtnr::reject() {}
+
+void ErrPtnr::attempt(const QString& failureText, const std::function<void()>& step) {
+    QString reason;
+    try {
+        step();
+        return;
+    } catch (const std::exception& e) {
+        reason = describeFailure(e);
+    } catch (...) {
+        reason = QStringLiteral("?");
+    }
+    QMessageBox box(QMessageBox::NoIcon, sys::App::Title(),
+                    failureText + QStringLiteral("\n\n") + reason, QMessageBox::Ok,
+                    isVisible() ? this : nullptr);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
