@@ -1,0 +1,28 @@
+// A library that registers itself by writing "register <thread id>" (or "unregister ...") to the
+// file named in LORVEX_REGSERVE_MARK.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+void record(const char* what) {
+    const char* file = std::getenv("LORVEX_REGSERVE_MARK");
+    if (!file)
+        return;
+    if (FILE* f = std::fopen(file, "a")) {
+        std::fprintf(f, "%s %d\n", what, static_cast<int>(::gettid()));
+        std::fclose(f);
+    }
+}
+} // namespace
+
+extern "C" int32_t DllRegisterServer() {
+    record("register");
+    return 0;
+}
+
+extern "C" int32_t DllUnregisterServer() {
+    record("unregister");
+    return 0;
+}

@@ -1,0 +1,18 @@
+// A library whose registration takes 7 s, then writes "register <thread id>" to the file named in
+// LORVEX_REGSERVE_MARK.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+extern "C" int32_t DllRegisterServer() {
+    ::sleep(7);
+    const char* file = std::getenv("LORVEX_REGSERVE_MARK");
+    if (file) {
+        if (FILE* f = std::fopen(file, "a")) {
+            std::fprintf(f, "register %d\n", static_cast<int>(::gettid()));
+            std::fclose(f);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Stands in for the error dialog in tests: records every report (module, procedure, error) and
+// answers from a script, leaving the procedure once the script is used up.
+#include "platform/runtime/Trap.h"
+
+#include <deque>
+#include <vector>
+
+struct ScriptedReporter {
+    struct Report {
+        QString module, procedure;
+        rt::ErrorInfo error;
+    };
+    std::deque<int16_t> answers;
+    std::vector<Report> reports;
+    rt::Reporter previous;
+
+    explicit ScriptedReporter(std::deque<int16_t> script = {}) : answers(std::move(script)) {
+        previous = rt::setReporter([this](const QString& m, const QString& p) {
+            reports.push_back({m, p, rt::currentError()});
+            if (answers.empty())
+                return int16_t(rt::Leave);
+            const int16_t a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+    }
+    ScriptedReporter(const ScriptedReporter&) = delete;
+    ScriptedReporter& operator=(const ScriptedReporter&) = delete;
+    ~ScriptedReporter() { rt::setReporter(std::move(previous)); }
+};

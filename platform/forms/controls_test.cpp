@@ -1,0 +1,189 @@
+#include "platform/forms/ComboBox.h"
+#include "platform/forms/ControlArray.h"
+#include "platform/forms/FileListBox.h"
+#include "platform/forms/ImageControl.h"
+#include "platform/forms/OptionButton.h"
+#include "platform/forms/TextBox.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class QtEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        static int argc = 1;
+        static char name[] = "controls_test";
+        static char* argv[] = {name, nullptr};
+        m_app = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete m_app; }
+
+private:
+    QApplication* m_app = nullptr;
+};
+const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+
+int32_t errorNumberOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+struct ComboFixture : ::testing::Test {
+    forms::ComboBox combo;
+    int clicks = 0;
+    void SetUp() override {
+        QObject::connect(&combo, &forms::ComboBox::Click, [this] { ++clicks; });
+    }
+};
+
+TEST_F(ComboFixture, AddingItemsSelectsNothingAndRunsNoClick) {
+    combo.AddItem("Front");
+    combo.AddItem("Back");
+    EXPECT_EQ(combo.ListIndex(), -1);
+    EXPECT_EQ(combo.Text(), QString());
+    EXPECT_EQ(combo.ListCount(), 2);
+    EXPECT_EQ(combo.List(1), "Back");
+    EXPECT_EQ(combo.List(2), QString());
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ComboFixture, SelectingIndexZeroOfAnEmptyListRaises380) {
+    EXPECT_EQ(errorNumberOf([&] { combo.setListIndex(0); }), rt::err::InvalidPropertyValue);
+    combo.AddItem("only");
+    EXPECT_EQ(errorNumberOf([&] { combo.setListIndex(1); }), rt::err::InvalidPropertyValue);
+    EXPECT_EQ(errorNumberOf([&] { combo.setListIndex(-2); }), rt::err::InvalidPropertyValue);
+    EXPECT_EQ(combo.ListIndex(), -1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ComboFixture, SettingTheListIndexRunsClickEveryTimeClearingDoesNot) {
+    combo.AddItem("Front");
+    combo.AddItem("Back");
+    int seenInClick = -2;
+    QObject::connect(&combo, &forms::ComboBox::Click, [&] { seenInClick = combo.ListIndex(); });
+    combo.setListIndex(1);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(seenInClick, 1); // the handler already sees the new index
+    combo.setListIndex(1);
+    EXPECT_EQ(clicks, 2);
+    combo.Clear();
+    EXPECT_EQ(combo.ListIndex(), -1);
+    combo.AddItem("Vorderseite");
+    EXPECT_EQ(combo.ListIndex(), -1);
+    combo.setListIndex(-1);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ComboFixture, AChoiceOfTheUserRunsClick) {
+    combo.AddItem("Front");
+    combo.AddItem("Back");
+    combo.setListIndex(0);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QCoreApplication::sendEvent(&combo, &down);
+    EXPECT_EQ(combo.ListIndex(), 1);
+    EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(ComboFixture, ItemDataKeepsThirtyTwoBitsPerItem) {
+    combo.AddItem("a");
+    combo.AddItem("b");
+    combo.setItemData(0, INT32_MIN);
+    combo.setItemData(1, 70000);
+    EXPECT_EQ(combo.ItemData(0), INT32_MIN);
+    EXPECT_EQ(combo.ItemData(1), 70000);
+    EXPECT_EQ(errorNumberOf([&] { combo.ItemData(2); }), 381);
+    EXPECT_EQ(errorNumberOf([&] { combo.setItemData(-1, 1); }), 381);
+}
+
+TEST(OptionButton, ClickRunsOnceWhenItBecomesSelectedByCodeOrUser) {
+    QWidget frame;
+    forms::OptionButton a(&frame), b(&frame);
+    int clicksA = 0, clicksB = 0;
+    QObject::connect(&a, &forms::OptionButton::Click, [&] { ++clicksA; });
+    QObject::connect(&b, &forms::OptionButton::Click, [&] { ++clicksB; });
+    EXPECT_FALSE(a.Value());
+    EXPECT_FALSE(b.Value());
+
+    a.setValue(true);
+    EXPECT_EQ(clicksA, 1);
+    a.setValue(true); // already selected
+    EXPECT_EQ(clicksA, 1);
+
+    b.click(); // as the user clicks it
+    EXPECT_TRUE(b.Value());
+    EXPECT_FALSE(a.Value());
+    EXPECT_EQ(clicksB, 1);
+    EXPECT_EQ(clicksA, 1); // losing the selection is no click
+}
+
+TEST(TextBox, ChangeRunsForEveryChangeByCodeOrTypingAndGotFocusOnFocus) {
+    forms::TextBox box;
+    int changes = 0, focus = 0;
+    QObject::connect(&box, &forms::TextBox::Change, [&] { ++changes; });
+    QObject::connect(&box, &forms::TextBox::GotFocus, [&] { ++focus; });
+    box.setText("1");
+    EXPECT_EQ(changes, 1);
+    box.setText("10");
+    EXPECT_EQ(changes, 2);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, "5");
+    QCoreApplication::sendEvent(&box, &key);
+    EXPECT_EQ(box.Text(), "105");
+    EXPECT_EQ(changes, 3);
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(&box, &in);
+    EXPECT_EQ(focus, 1);
+    box.select(0, 3);
+    EXPECT_EQ(box.selectedText(), "105");
+}
+
+TEST(FileListBox, ListsMatchingFilesOfTheFolderSortedByNameWithoutRegardToCase) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* name : {"Lorvex2.dll", "Lorvex10.dll", "lorvex3.dll", "Lorvex1.dll",
+                             "Other.dll", "Lorvex4.DLL", "Lorvex5.dll.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir(dir.path()).mkdir("LorvexDir.dll"));
+
+    forms::FileListBox list;
+    list.setPath(dir.path());
+    list.setPattern("*.dll");
+    QStringList all;
+    for (int i = 0; i < list.ListCount(); ++i)
+        all << list.List(i);
+    EXPECT_EQ(all, QStringList(
+                       {"Lorvex1.dll", "Lorvex10.dll", "Lorvex2.dll", "lorvex3.dll", "Other.dll"}));
+
+    list.setPattern("Lorvex*.dll");
+    EXPECT_EQ(list.ListCount(), 3);
+    EXPECT_EQ(list.List(0), "Lorvex1.dll");
+    EXPECT_EQ(list.List(3), QString());
+
+    EXPECT_EQ(errorNumberOf([&] { list.setPath(dir.filePath("missing")); }), rt::err::PathNotFound);
+    EXPECT_EQ(list.Path(), dir.path());
+}
+
+TEST(ControlArray, AMissingElementRaises340) {
+    QWidget parent;
+    forms::ControlArray<forms::ImageControl> images;
+    images.add(0, new forms::ImageControl(&parent));
+    images.add(2, new forms::ImageControl(&parent));
+    EXPECT_NO_THROW(images(2));
+    EXPECT_EQ(errorNumberOf([&] { images(1); }), 340);
+    EXPECT_EQ(images.Count(), 2);
+}
+
+} // namespace

@@ -1,0 +1,235 @@
+#include "platform/system/Kernel32.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <unordered_set>
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace sys {
+
+// ---------------------------------------------------------------- initialisation files
+
+namespace {
+
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+QStringView trimBlanks(QStringView s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.mid(b, e - b);
+}
+
+// The value of the key; nothing when the file, section or key is missing.
+std::optional<QString> findProfileValue(const QString& section, const QString& key,
+                                        const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QStringDecoder decoder("windows-1252");
+    const QString text = decoder.decode(file.readAll());
+
+    bool inSection = false;
+    for (QStringView line : QStringView(text).split(u'\n')) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        const QStringView trimmed = trimBlanks(line);
+        if (trimmed.startsWith(u'[')) {
+            // Only the first section of that name counts.
+            if (inSection)
+                return std::nullopt;
+            qsizetype close = trimmed.indexOf(u']');
+            QStringView name = trimmed.mid(1, close < 0 ? -1 : close - 1);
+            inSection = trimBlanks(name).compare(section, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (!inSection)
+            continue;
+        qsizetype eq = line.indexOf(u'=');
+        if (eq < 0)
+            continue;
+        if (trimBlanks(line.left(eq)).compare(key, Qt::CaseInsensitive) == 0)
+            return trimBlanks(line.mid(eq + 1)).toString();
+    }
+    return std::nullopt;
+}
+
+// Copies text to the start of buffer with a closing NUL, within size characters.
+uint32_t copyOut(const QString& text, QString& buffer, uint32_t size) {
+    const qsizetype room = std::min<qsizetype>(size, buffer.size());
+    if (room <= 0)
+        return 0;
+    const qsizetype n = std::min<qsizetype>(text.size(), room - 1);
+    for (qsizetype i = 0; i < n; ++i)
+        buffer[i] = text[i];
+    buffer[n] = QChar(u'\0');
+    return static_cast<uint32_t>(n);
+}
+
+} // namespace
+
+uint32_t GetPrivateProfileStringA(const QString& appName, const QString& keyName,
+                                  const QString& def, QString& returnedString, uint32_t size,
+                                  const QString& fileName) {
+    std::optional<QString> value = findProfileValue(appName, keyName, fileName);
+    if (!value) {
+        value = def;
+        while (value->endsWith(u' '))
+            value->chop(1);
+    }
+    return copyOut(*value, returnedString, size);
+}
+
+uint32_t GetTempPathA(uint32_t bufferLength, QString& buffer) {
+    QString path = qEnvironmentVariable("TMPDIR");
+    if (path.isEmpty())
+        path = QStringLiteral("/tmp");
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    const qsizetype need = path.size() + 1;
+    if (need > bufferLength || need > buffer.size())
+        return static_cast<uint32_t>(need);
+    return copyOut(path, buffer, bufferLength);
+}
+
+// ---------------------------------------------------------------- libraries
+
+HMODULE LoadLibraryA(const char* fileName) {
+    if (!fileName || !std::strchr(fileName, '/'))
+        return nullptr;
+    HMODULE module = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
+    if (!module)
+        ::dlerror();
+    return module;
+}
+
+FARPROC GetProcAddress(HMODULE module, const char* procName) {
+    if (!module || !procName)
+        return nullptr;
+    return reinterpret_cast<FARPROC>(::dlsym(module, procName));
+}
+
+bool FreeLibrary(HMODULE module) {
+    return module && ::dlclose(module) == 0;
+}
+
+// ---------------------------------------------------------------- threads
+
+namespace {
+
+// What a thread's handles and the thread itself share; it lives as long as either needs it.
+struct ThreadState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    pid_t id = 0;
+    bool ended = false;
+};
+
+struct StartBlock {
+    std::shared_ptr<ThreadState> state;
+    LPTHREAD_START_ROUTINE start;
+    void* parameter;
+};
+
+void* threadMain(void* arg) {
+    std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(arg));
+    ThreadState& state = *block->state;
+    {
+        std::lock_guard lock(state.mutex);
+        state.id = ::gettid();
+    }
+    state.changed.notify_all();
+    const uint32_t exitCode = block->start(block->parameter);
+    {
+        std::lock_guard lock(state.mutex);
+        state.ended = true;
+    }
+    state.changed.notify_all();
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(exitCode));
+}
+
+std::mutex g_handlesMutex;
+std::unordered_set<KernelObject*> g_openHandles;
+
+} // namespace
+
+struct KernelObject {
+    std::shared_ptr<ThreadState> thread;
+};
+
+namespace {
+std::shared_ptr<ThreadState> threadOf(HANDLE handle) {
+    std::lock_guard lock(g_handlesMutex);
+    return g_openHandles.contains(handle) ? handle->thread : nullptr;
+}
+} // namespace
+
+HANDLE CreateThread(LPTHREAD_START_ROUTINE start, void* parameter, uint32_t* threadId) {
+    if (!start)
+        return nullptr;
+    auto state = std::make_shared<ThreadState>();
+    auto* block = new StartBlock{state, start, parameter};
+
+    // Nobody joins: the end is told through the shared state, so a thread that is never
+    // waited for leaves nothing behind.
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const int rc = pthread_create(&thread, &attr, threadMain, block);
+    pthread_attr_destroy(&attr);
+    if (rc != 0) {
+        delete block;
+        return nullptr;
+    }
+    {
+        std::unique_lock lock(state->mutex);
+        state->changed.wait(lock, [&] { return state->id != 0; });
+        if (threadId)
+            *threadId = static_cast<uint32_t>(state->id);
+    }
+    auto* handle = new KernelObject{state};
+    std::lock_guard lock(g_handlesMutex);
+    g_openHandles.insert(handle);
+    return handle;
+}
+
+uint32_t WaitForSingleObject(HANDLE handle, uint32_t milliseconds) {
+    std::shared_ptr<ThreadState> state = threadOf(handle);
+    if (!state)
+        return WaitFailed;
+    std::unique_lock lock(state->mutex);
+    auto ended = [&] { return state->ended; };
+    if (milliseconds == Infinite) {
+        state->changed.wait(lock, ended);
+        return WaitObject0;
+    }
+    return state->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), ended)
+               ? WaitObject0
+               : WaitTimeout;
+}
+
+bool CloseHandle(HANDLE handle) {
+    std::lock_guard lock(g_handlesMutex);
+    if (!g_openHandles.erase(handle))
+        return false;
+    delete handle;
+    return true;
+}
+
+} // namespace sys
