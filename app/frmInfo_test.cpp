@@ -6,6 +6,8 @@
 #include "platform/forms/Settings.h"
 #include "platform/system/App.h"
 
+#include "platform/forms/testing/TestApp.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -18,14 +20,7 @@
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "frmInfo_test";
-    static char* argv[] = {name, nullptr};
-    // Kept until the process ends: destroying it after the test run races Qt's own teardown.
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
+QApplication& app() { return forms::testing::testApp(); }
 
 QString settingsFile() {
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Lorvex/Lorvex.ini");

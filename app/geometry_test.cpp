@@ -7,26 +7,16 @@
 #include "platform/runtime/Trap.h"
 
 #include <QApplication>
+#include "platform/forms/testing/TestApp.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "geometry_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete m_app; }
-
-private:
-    QApplication* m_app = nullptr;
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new forms::testing::TestAppEnvironment);
 
 struct Report {
     QString module, procedure;

@@ -9,25 +9,15 @@
 
 #include <QApplication>
 #include <QScreen>
+#include "platform/forms/testing/TestApp.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "layout_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete m_app; }
-
-private:
-    QApplication* m_app = nullptr;
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new forms::testing::TestAppEnvironment);
 
 TEST(LayoutArithmetic, ExampleWindowOf800By600WithFortyPixelButtons) {
     const layout::Box strip = layout::toolStrip(800, 600, 40);

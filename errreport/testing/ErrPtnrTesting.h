@@ -2,6 +2,7 @@
 // Test access to the dialog's private procedures, the application object, and a driver that
 // works modal windows as a person would: it waits for the expected modal window and clicks.
 #include "errreport/ErrPtnr.h"
+#include "platform/forms/testing/TestApp.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,14 +25,7 @@ struct ErrPtnrTesting {
 
 namespace errtest {
 
-inline QApplication& app() {
-    static int argc = 1;
-    static char name[] = "errptnr_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed, like the dialog that lives in it.
-    static auto* application = new QApplication(argc, argv);
-    return *application;
-}
+inline QApplication& app() { return forms::testing::testApp(); }
 
 // The program's dialog, in a running application.
 inline ErrPtnr& dialog() {

@@ -12,24 +12,14 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include "platform/forms/testing/TestApp.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        static int argc = 1;
-        static char name[] = "controls_test";
-        static char* argv[] = {name, nullptr};
-        m_app = new QApplication(argc, argv);
-    }
-    void TearDown() override { delete m_app; }
-
-private:
-    QApplication* m_app = nullptr;
-};
-const auto* const g_env = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new forms::testing::TestAppEnvironment);
 
 int32_t errorNumberOf(const std::function<void()>& f) {
     try {

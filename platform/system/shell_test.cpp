@@ -6,17 +6,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
+#include "platform/forms/testing/TestApp.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "shell_test";
-    static char* argv[] = {name, nullptr};
-    static auto* a = new QApplication(argc, argv);
-    return *a;
-}
+QApplication& app() { return forms::testing::testApp(); }
 
 } // namespace
 
