@@ -220,19 +220,16 @@ TEST_F(Drawing, ScaleZeroLeavesTheFixedPartsAroundTheMiddle) {
     }
 }
 
-TEST_F(Drawing, RefusedCellsAreReportedForEveryNoteAndTheDrawingGoesOn) {
+// Before any currency is loaded the page shows its cut lines and empty places, unreported.
+TEST_F(Drawing, WithoutASheetOnlyTheCutLinesShow) {
     form->clpPics.setPicture(QImage());
     form->NoteIndex = 1;
     form->RowsPerPage = 3;
     form->PaintNotes(paper, 1, 1);
     EXPECT_EQ(paper.lines.size(), 6u);
-    EXPECT_TRUE(paper.pictures.empty());
-    ASSERT_EQ(reports.size(), 3u);
-    for (const auto& r : reports) {
-        EXPECT_EQ(r.procedure, "PaintNotes");
-        EXPECT_EQ(r.number, rt::err::InvalidPropertyValue);
-        EXPECT_EQ(r.line, 50130);
-    }
+    for (const auto& pic : paper.pictures)
+        EXPECT_TRUE(pic.picture.isNull());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(Drawing, ASideWithoutCoinStripIsReportedByPaintCoins) {

@@ -4,6 +4,8 @@
 #include "app/Pictures.h"
 #include "platform/runtime/Numbers.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QPainter>
@@ -48,6 +50,15 @@ void setBackground(QWidget* w, QColor color, QPalette::ColorRole role = QPalette
 
 frmLorvex::frmLorvex(QWidget* parent) : QWidget(parent) {
     createControls();
+    // The session manager ends the program by quitting its event loop; the shown window is then
+    // closed like by its close box, so the plug-ins are unregistered first. (A save request of
+    // the session alone ends nothing.)
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!isVisible())
+            return;
+        m_unloadMode = UnloadBySession;
+        close();
+    });
 }
 
 frmLorvex::~frmLorvex() = default;
@@ -248,6 +259,26 @@ void frmLorvex::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (!event->spontaneous())
         guarded([&] { Form_ReSize(); });
+}
+
+// Every way of closing (end button, close box, session end) asks Form_QueryUnload first;
+// Form_Unload then ends the program.
+void frmLorvex::closeEvent(QCloseEvent* event) {
+    int16_t Cancel = 0;
+    int16_t mode = m_unloadMode;
+    if (mode != UnloadBySession)
+        mode = event->spontaneous() ? UnloadByCloseBox : UnloadByCode;
+    m_unloadMode = UnloadByCode;
+    guarded([&] { Form_QueryUnload(Cancel, mode); });
+    if (Cancel) {
+        event->ignore();
+        return;
+    }
+    guarded([&] { Form_Unload(Cancel); });
+    if (Cancel)
+        event->ignore();
+    else
+        event->accept();
 }
 
 void frmLorvex::changeEvent(QEvent* event) {

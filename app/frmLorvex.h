@@ -110,5 +110,9 @@ private:
     void createControls();
     void ensureBackground();
 
+    // Why the window closes, as Form_QueryUnload receives it.
+    enum : int16_t { UnloadByCloseBox = 0, UnloadByCode = 1, UnloadBySession = 2 };
+    int16_t m_unloadMode = UnloadByCode;
+
     QImage m_background;
 };

@@ -1,8 +1,8 @@
 // Tool buttons, copies box and help menu entries.
-#include "app/frmInfo.h"
-#include "app/frmLorvex.h"
 #include "app/Globals.h"
 #include "app/Language.h"
+#include "app/frmInfo.h"
+#include "app/frmLorvex.h"
 #include "errreport/ErrPtnr.h"
 
 #include "platform/forms/Printer.h"
@@ -44,9 +44,8 @@ void frmLorvex::PicBut_click(int16_t Index) {
                 trap.line(50060, [&] { PaintCoins(forms::Printer(), 0, 1); });
             trap.line(50070, [&] { forms::Printer().EndDoc(); });
             // Later jobs (the error protocol's printout) go out once again.
-            trap.line(50080, [&] {
-                rt::Trap::ignoring([&] { forms::Printer().setCopies(oldCopies); });
-            });
+            trap.line(50080,
+                      [&] { rt::Trap::ignoring([&] { forms::Printer().setCopies(oldCopies); }); });
             break;
         }
         case 2:
@@ -110,8 +109,7 @@ void frmLorvex::mnuEMail_Click() {
     trap.body([&] {
         trap.line(50010, [&] {
             sys::ShellExecuteA(this, QStringLiteral("Open"),
-                               QStringLiteral("mailto:") +
-                                   QLatin1String(ErrPtnr::SupportAddress),
+                               QStringLiteral("mailto:") + QLatin1String(ErrPtnr::SupportAddress),
                                QString(), QString(), 1);
         });
     });

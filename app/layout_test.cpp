@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -251,11 +252,18 @@ TEST_F(Window, OptionsSelectTheItemAndSideListTheSide) {
     EXPECT_EQ(reports, 0);
 }
 
-TEST_F(Window, SelectingACurrencyLoadsAndRepaints) {
+// An entry whose plug-in is gone: the load is reported, the page is redrawn all the same.
+TEST_F(Window, SelectingACurrencyWhosePluginIsGoneReportsAndRepaints) {
     form->show();
     form->cmbAuswahl->AddItem("Lorvex");
     EXPECT_EQ(form->repaints, 2);
+    std::vector<QString> reported;
+    rt::setReporter([&](const QString& m, const QString& p) {
+        reported.push_back(m + "." + p + " " + QString::number(rt::currentError().number));
+        return int16_t(rt::Leave);
+    });
     form->cmbAuswahl->setListIndex(0);
+    EXPECT_EQ(reported, std::vector<QString>{"frmLorvex.CreatePicture 429"});
     EXPECT_EQ(form->repaints, 3);
 }
 

@@ -1,4 +1,5 @@
 #include "app/frmLorvex.h"
+#include "errreport/ErrPtnr.h"
 
 #include "platform/system/App.h"
 
@@ -8,11 +9,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     sys::App::setTitle(QStringLiteral("Lorvex"));
     sys::App::setVersion(2, 10, 244);
+    ErrPtnr::install();
 
     frmLorvex window;
-    window.SizeNotes();
-    window.NoteIndex = 1;
-    window.ScaleFactor();
+    window.Form_Load();
+    // The start-up window is shown also when its load was left early from the error dialog.
     window.show();
     return app.exec();
 }

@@ -17,8 +17,11 @@ void PictureClip::setCols(int cols) {
 }
 
 QImage PictureClip::GraphicCell(int index) const {
-    if (m_picture.isNull() || m_rows < 1 || m_cols < 1 || index < 0 || index >= m_rows * m_cols)
+    if (m_rows < 1 || m_cols < 1 || index < 0 || index >= m_rows * m_cols)
         rt::raiseError(rt::err::InvalidPropertyValue);
+    // Before the first sheet arrives the cells are empty pictures, which draw nothing.
+    if (m_picture.isNull())
+        return {};
     // Cells share the picture evenly; a remainder at the right or bottom edge belongs to no cell.
     const int cellWidth = m_picture.width() / m_cols;
     const int cellHeight = m_picture.height() / m_rows;

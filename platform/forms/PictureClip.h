@@ -18,7 +18,8 @@ public:
     void setPicture(const QImage& picture) { m_picture = picture; }
     const QImage& Picture() const { return m_picture; }
 
-    // The picture of cell index; no picture or an index outside the grid raises 380.
+    // The picture of cell index (an empty picture while the clip holds none); an index outside
+    // the grid raises 380.
     QImage GraphicCell(int index) const;
 
 private:

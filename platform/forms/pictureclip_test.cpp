@@ -53,9 +53,10 @@ TEST(PictureClip, KeepsThePictureUntilTheNextAssignment) {
     EXPECT_EQ(clip.GraphicCell(5).pixel(10, 10), qRgb(255, 255, 255));
 }
 
-TEST(PictureClip, CellsOutsideTheGridOrWithoutPictureAreRefused) {
+TEST(PictureClip, CellsOutsideTheGridAreRefusedAndAClipWithoutPictureGivesEmptyCells) {
     forms::PictureClip clip(10, 2);
-    expectError380([&] { clip.GraphicCell(0); }, "cell of no picture");
+    EXPECT_TRUE(clip.GraphicCell(0).isNull());
+    expectError380([&] { clip.GraphicCell(20); }, "cell 20 of no picture");
     clip.setPicture(testSheet());
     expectError380([&] { clip.GraphicCell(-1); }, "cell -1");
     expectError380([&] { clip.GraphicCell(20); }, "cell 20");

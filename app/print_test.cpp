@@ -1,0 +1,459 @@
+// The print button: one page of the sheet the preview shows, in the copies the box asks for, on a
+// recording printer (exact requests, copy counts, failures) and on the real CUPS default printer
+// (the page measured in millimetres).
+#include "app/frmCoins.h"
+#include "app/frmLorvex.h"
+#include "app/testing/ScriptedReporter.h"
+
+#include "platform/forms/Printer.h"
+#include "platform/forms/QtPrinter.h"
+#include "platform/forms/testing/PdfPages.h"
+#include "platform/forms/testing/RecordingSurface.h"
+#include "platform/forms/testing/TestApp.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/system/Gdi.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using forms::testing::RecordingPrinter;
+
+namespace {
+
+QColor cellColour(int row, int col) {
+    return QColor(20 + row * 20, col ? 200 : 40, 90);
+}
+
+// 10 x 2 cells of 8 x 8 pixels, each of its own colour, so a printed cell tells which it was.
+QImage colouredSheet() {
+    QImage sheet(16, 80, QImage::Format_RGB32);
+    QPainter p(&sheet);
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 2; ++col)
+            p.fillRect(col * 8, row * 8, 8, 8, cellColour(row, col));
+    return sheet;
+}
+
+// A message box of the copies box would block the print; close it and fail instead.
+struct NoModalWindow {
+    QTimer timer;
+    NoModalWindow() {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (QWidget* w = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "unexpected modal window: " << w->metaObject()->className();
+                w->close();
+            }
+        });
+        timer.start();
+    }
+};
+
+// A4 with a printable area of 201.5 x 287.2 mm and 5 mm margins: 7 notes of value 1 or 2,
+// 10 coin strips.
+class RecordedPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        forms::testing::testApp();
+        auto owned = std::make_unique<RecordingPrinter>();
+        printer = owned.get();
+        previous = forms::setPrinter(std::move(owned));
+        form = std::make_unique<frmLorvex>();
+        form->SizeNotes();
+        form->clpPics.setPicture(colouredSheet());
+        select(1, 0);
+    }
+    void TearDown() override {
+        form.reset();
+        forms::setPrinter(std::move(previous));
+    }
+    // What the value option and the side list leave behind.
+    void select(int16_t noteIndex, int16_t side) {
+        form->NoteIndex = noteIndex;
+        form->NoteSide = side;
+        form->ScaleFactor();
+    }
+    void print(const QString& copies) {
+        form->txtCopy->setText(copies);
+        NoModalWindow guard;
+        form->PicBut_click(0);
+    }
+
+    RecordingPrinter* printer = nullptr;
+    std::unique_ptr<forms::PrinterObject> previous;
+    std::unique_ptr<frmLorvex> form;
+};
+
+TEST_F(RecordedPrint, OnePageOfTheChosenNoteAndSideInLightGreyAtMillimetreScale) {
+    const struct {
+        int16_t noteIndex, side;
+        size_t count;
+        float x, width, height; // x: the notes' left edge
+        int row, col;
+    } cases[] = {
+        {1, 0, 7, 67, 70, 36.4f, 0, 0},
+        {1, 1, 7, 67, 70, 36.4f, 0, 1},
+        {3, 1, 6, 63, 77, 39.9f, 2, 1},
+        {10, 0, 5, 51, 101.5f, 52.5f, 9, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "value " << c.noteIndex << " side " << c.side);
+        ScriptedReporter reporter;
+        printer->pictures.clear();
+        printer->printed.clear();
+        printer->endDocs = 0;
+        select(c.noteIndex, c.side);
+        print(QStringLiteral("1"));
+
+        EXPECT_TRUE(reporter.reports.empty());
+        EXPECT_EQ(printer->printed, std::vector<QString>{QString()});
+        EXPECT_EQ(printer->foreColor, QColor(192, 192, 192));
+        EXPECT_EQ(printer->endDocs, 1);
+        ASSERT_EQ(printer->pictures.size(), c.count);
+        for (size_t k = 0; k < c.count; ++k) {
+            const auto& pic = printer->pictures[k];
+            EXPECT_NEAR(pic.x, c.x, 1e-3);
+            EXPECT_NEAR(pic.y, 16 + c.height * k, 1e-3);
+            EXPECT_NEAR(pic.width, c.width, 1e-3);
+            EXPECT_NEAR(pic.height, c.height, 1e-3);
+            EXPECT_EQ(pic.picture.pixelColor(4, 4), cellColour(c.row, c.col));
+        }
+    }
+}
+
+TEST_F(RecordedPrint, CoinStripsOfTheChosenSide) {
+    for (int16_t side : {0, 1}) {
+        SCOPED_TRACE(side);
+        ScriptedReporter reporter;
+        printer->pictures.clear();
+        select(0, side);
+        print(QStringLiteral("1"));
+        EXPECT_TRUE(reporter.reports.empty());
+        ASSERT_EQ(printer->pictures.size(), 10u);
+        for (size_t k = 0; k < 10; ++k) {
+            EXPECT_NEAR(printer->pictures[k].x, 10, 1e-3);
+            EXPECT_NEAR(printer->pictures[k].y, 15 + 27.0 * k, 1e-3);
+            EXPECT_NEAR(printer->pictures[k].width, 180.9, 1e-3);
+            EXPECT_NEAR(printer->pictures[k].height, 27, 1e-3);
+            EXPECT_EQ(printer->pictures[k].picture, frmCoins::instance().imgCoins(side).Picture());
+        }
+    }
+}
+
+TEST_F(RecordedPrint, TheCopiesBoxSetsTheCountForTheJobAndTheCountIsRestored) {
+    // The printer's own count is 5; it refuses counts below 1.
+    const struct {
+        const char* text;
+        int16_t atEndDoc;
+    } cases[] = {
+        {"1", 1}, {"3", 3},  {"2.5", 2}, {"3.5", 4}, {"10", 10}, {"1e1", 10},   {" 7 ", 7},
+        {"0", 5}, {"-2", 5}, {"", 5},    {"abc", 5}, {"0.4", 5}, {"-40000", 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedReporter reporter;
+        printer->copies = 5;
+        printer->copiesAtEndDoc.clear();
+        print(QString::fromLatin1(c.text));
+        EXPECT_TRUE(reporter.reports.empty());
+        EXPECT_EQ(printer->copiesAtEndDoc, std::vector<int16_t>{c.atEndDoc});
+        EXPECT_EQ(printer->copies, 5);
+    }
+}
+
+TEST_F(RecordedPrint, WithoutAPrinterTheErrorIsReportedAndTheProgramGoesOn) {
+    printer->fail = true;
+    ScriptedReporter reporter{{rt::Leave}};
+    print(QStringLiteral("3"));
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].module, QStringLiteral("frmLorvex"));
+    EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("PicBut_click"));
+    EXPECT_EQ(reporter.reports[0].error.number, rt::err::PrinterError);
+    EXPECT_EQ(reporter.reports[0].error.line, 50010);
+    EXPECT_EQ(printer->endDocs, 0);
+
+    // Once a printer is there, the next click prints.
+    printer->fail = false;
+    print(QStringLiteral("2"));
+    EXPECT_EQ(printer->copiesAtEndDoc, std::vector<int16_t>{2});
+}
+
+// A printer that refuses to begin the job.
+struct RefusingPrinter : RecordingPrinter {
+    void Print() override {
+        rt::raiseError(rt::err::PrinterError, QStringLiteral("the job cannot begin"));
+    }
+};
+
+TEST(PrintFailure, LeavingSkipsTheRestAndGoingOnFinishesThePage) {
+    forms::testing::testApp();
+    const struct {
+        int16_t choice;
+        int endDocs;
+        int16_t copiesAfter;
+    } cases[] = {{rt::Leave, 0, 3}, {rt::Ignore, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice);
+        auto owned = std::make_unique<RefusingPrinter>();
+        RefusingPrinter* printer = owned.get();
+        auto previous = forms::setPrinter(std::move(owned));
+        {
+            frmLorvex form;
+            form.SizeNotes();
+            form.clpPics.setPicture(colouredSheet());
+            form.NoteIndex = 1;
+            form.ScaleFactor();
+            form.txtCopy->setText(QStringLiteral("3"));
+            ScriptedReporter reporter{{c.choice}};
+            form.PicBut_click(0);
+            ASSERT_EQ(reporter.reports.size(), 1u);
+            EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("PicBut_click"));
+            EXPECT_EQ(reporter.reports[0].error.number, rt::err::PrinterError);
+            EXPECT_EQ(printer->endDocs, c.endDocs);
+            EXPECT_EQ(printer->copies, c.copiesAfter);
+        }
+        forms::setPrinter(std::move(previous));
+    }
+}
+
+TEST_F(RecordedPrint, ADrawingErrorIsReportedByTheDrawingAndThePageStillEnds) {
+    form->clpPics.setPicture(QImage()); // no currency sheet: every cell is refused
+    printer->copies = 5;
+    ScriptedReporter reporter{{rt::Leave}};
+    print(QStringLiteral("2"));
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("PaintNotes"));
+    EXPECT_EQ(printer->copiesAtEndDoc, std::vector<int16_t>{2});
+    EXPECT_EQ(printer->copies, 5);
+}
+
+// --- The real CUPS default printer ----------------------------------------------------------
+
+constexpr int RenderDpi = 400; // 0.064 mm a pixel; a page stays within Qt's image size limit
+constexpr int WaitMs = 90000;
+constexpr double TolMm = 0.2;
+
+// Blue-framed red cells: the frame shows each item's outline, the red its place in the column.
+QImage framedPicture(int width, int height, int frame) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(QColor(0, 0, 255));
+    QPainter(&picture).fillRect(frame, frame, width - 2 * frame, height - 2 * frame,
+                                QColor(255, 0, 0));
+    return picture;
+}
+
+QImage framedSheet() {
+    QImage sheet(2 * 100, 10 * 52, QImage::Format_RGB32);
+    QPainter p(&sheet);
+    for (int row = 0; row < 10; ++row)
+        for (int col = 0; col < 2; ++col)
+            p.drawImage(col * 100, row * 52, framedPicture(100, 52, 4));
+    return sheet;
+}
+
+bool isItem(QRgb c) {
+    return forms::testing::isRed(c) || forms::testing::isBlue(c);
+}
+
+// The tops of the red runs down the page at column x, in millimetres from the paper's top.
+std::vector<double> redRunTops(const QImage& page, int x) {
+    std::vector<double> tops;
+    bool inRed = false;
+    for (int y = 0; y < page.height(); ++y) {
+        const bool red = forms::testing::isRed(page.pixel(x, y));
+        if (red && !inRed)
+            tops.push_back(forms::testing::pixelToMm(y, RenderDpi));
+        inRed = red;
+    }
+    return tops;
+}
+
+// The copy count CUPS holds for the completed job of that title, asked over IPP.
+std::optional<int> completedJobCopies(const QString& printer, const QString& title,
+                                      const QString& workDir) {
+    const QString testFile = QDir(workDir).filePath(QStringLiteral("get-jobs.test"));
+    QFile f(testFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return std::nullopt;
+    f.write("{\n  OPERATION Get-Jobs\n  GROUP operation-attributes-tag\n"
+            "  ATTR charset attributes-charset utf-8\n"
+            "  ATTR naturalLanguage attributes-natural-language en\n"
+            "  ATTR uri printer-uri $uri\n  ATTR name requesting-user-name $user\n"
+            "  ATTR keyword which-jobs completed\n"
+            "  ATTR keyword requested-attributes job-name,copies\n"
+            "  DISPLAY job-name\n  DISPLAY copies\n}\n");
+    f.close();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < WaitMs) {
+        QProcess p;
+        p.start(QStringLiteral("ipptool"),
+                {QStringLiteral("-c"), QStringLiteral("ipp://localhost/printers/") + printer,
+                 testFile});
+        if (p.waitForFinished(30000) && p.exitCode() == 0)
+            for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+                const QStringList cells = line.trimmed().split(u',');
+                if (cells.size() == 2 && cells[0] == title)
+                    return cells[1].isEmpty() ? 1 : cells[1].toInt();
+            }
+        QThread::msleep(200);
+    }
+    return std::nullopt;
+}
+
+QString waitForPdf(const QString& dir, const QString& title) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < WaitMs) {
+        const QStringList found =
+            QDir(dir).entryList({QStringLiteral("*%1*.pdf").arg(title)}, QDir::Files);
+        if (!found.isEmpty()) {
+            const QString path = QDir(dir).filePath(found.first());
+            if (forms::testing::pdfPageCount(path) > 0)
+                return path;
+        }
+        QThread::msleep(200);
+    }
+    return {};
+}
+
+class CupsPrint : public ::testing::Test {
+protected:
+    void SetUp() override {
+        forms::testing::testApp();
+        if (QPrinterInfo::defaultPrinter().isNull())
+            GTEST_SKIP() << "No CUPS default printer is set up; scripts/test sets one up "
+                            "(cups-pdf) and runs this test";
+        pdfDir = qEnvironmentVariable("LORVEX_CUPS_PDF_DIR");
+        if (pdfDir.isEmpty())
+            GTEST_SKIP() << "The default printer is not the cups-pdf queue of scripts/test "
+                            "(LORVEX_CUPS_PDF_DIR is not set); nothing is printed on it";
+        auto owned = std::make_unique<forms::QtPrinter>();
+        printer = owned.get();
+        previous = forms::setPrinter(std::move(owned));
+        form = std::make_unique<frmLorvex>();
+        form->SizeNotes();
+        form->clpPics.setPicture(framedSheet());
+    }
+    void TearDown() override {
+        form.reset();
+        if (printer)
+            forms::setPrinter(std::move(previous));
+    }
+    QString title(const char* what) const {
+        return QStringLiteral("lorvex-%1-%2-%3")
+            .arg(QLatin1String(what))
+            .arg(QCoreApplication::applicationPid())
+            .arg(QDateTime::currentMSecsSinceEpoch());
+    }
+    // Prints the current sheet in that many copies and returns the PDF that the queue wrote.
+    QString print(const QString& jobTitle, const QString& copies) {
+        printer->setJobTitle(jobTitle);
+        form->txtCopy->setText(copies);
+        ScriptedReporter reporter;
+        form->PicBut_click(0);
+        EXPECT_TRUE(reporter.reports.empty());
+        EXPECT_EQ(completedJobCopies(printer->printerName(), jobTitle, work.path()),
+                  copies.toInt());
+        return waitForPdf(pdfDir, jobTitle);
+    }
+    // The printable area's offsets from the paper's edges, in millimetres.
+    double offsetMm(int32_t index) {
+        const double dpi =
+            QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).resolution();
+        return printer->deviceCaps(index) * 25.4 / dpi;
+    }
+
+    QString pdfDir;
+    QTemporaryDir work;
+    forms::QtPrinter* printer = nullptr;
+    std::unique_ptr<forms::PrinterObject> previous;
+    std::unique_ptr<frmLorvex> form;
+};
+
+TEST_F(CupsPrint, ValueOneNotesComeOutAtTheirSizeCentredAndAsManyAsFit) {
+    form->NoteIndex = 1;
+    form->NoteSide = 0;
+    form->ScaleFactor();
+    const int rows = int(form->RowsPerPage);
+    ASSERT_GT(rows, 1);
+    const double left = offsetMm(sys::PHYSICALOFFSETX);
+    const double top = offsetMm(sys::PHYSICALOFFSETY);
+    const double printableWidth = printer->ScaleWidth();
+
+    const QString pdf = print(title("notes"), QStringLiteral("1"));
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << pdfDir.toStdString();
+    EXPECT_EQ(forms::testing::pdfPageCount(pdf), 1);
+    const QImage page = forms::testing::renderPdfPage(pdf, RenderDpi);
+    ASSERT_FALSE(page.isNull());
+    const auto mm = [](int px) { return forms::testing::pixelToMm(px, RenderDpi); };
+
+    const auto column = forms::testing::boundsOf(page, isItem);
+    ASSERT_TRUE(column);
+    const double columnLeft = mm(column->left()), columnRight = mm(column->right() + 1);
+    EXPECT_NEAR(columnRight - columnLeft, 70, TolMm);
+    EXPECT_NEAR(mm(column->bottom() + 1) - mm(column->top()), rows * 36.4, TolMm);
+    // Centred across the printable area on whole millimetres, the notes 1 mm right of the
+    // left cut line.
+    EXPECT_NEAR((columnLeft + columnRight) / 2, left + printableWidth / 2, 1.0 + TolMm);
+    EXPECT_NEAR(columnLeft, left + int(std::nearbyint(printableWidth - 70)) / 2 + 1, TolMm);
+    EXPECT_NEAR(mm(column->top()), top + form->MarginTop + 11, TolMm);
+
+    const std::vector<double> tops = redRunTops(page, column->center().x());
+    ASSERT_EQ(int(tops.size()), rows);
+    for (size_t k = 1; k < tops.size(); ++k)
+        EXPECT_NEAR(tops[k] - tops[k - 1], 36.4, TolMm) << "note " << k;
+}
+
+TEST_F(CupsPrint, CoinStripsInThreeCopiesAndTheCountIsBackAfterwards) {
+    frmCoins::instance().imgCoins(0).setPicture(framedPicture(1170, 176, 8));
+    form->NoteIndex = 0;
+    form->NoteSide = 0;
+    form->ScaleFactor();
+    const int rows = int(form->RowsPerPage);
+    ASSERT_GT(rows, 1);
+    const double left = offsetMm(sys::PHYSICALOFFSETX);
+    const double top = offsetMm(sys::PHYSICALOFFSETY);
+    const double printableWidth = printer->ScaleWidth();
+    const int16_t before = printer->Copies();
+    ASSERT_NE(before, 3);
+
+    const QString pdf = print(title("coins"), QStringLiteral("3"));
+    EXPECT_EQ(printer->Copies(), before);
+    ASSERT_FALSE(pdf.isEmpty()) << "no PDF in " << pdfDir.toStdString();
+    // One page drawn; the queue made the copies.
+    EXPECT_EQ(forms::testing::pdfPageCount(pdf), 3);
+    const QImage page = forms::testing::renderPdfPage(pdf, RenderDpi);
+    ASSERT_FALSE(page.isNull());
+    const auto mm = [](int px) { return forms::testing::pixelToMm(px, RenderDpi); };
+
+    const auto column = forms::testing::boundsOf(page, isItem);
+    ASSERT_TRUE(column);
+    const double columnLeft = mm(column->left()), columnRight = mm(column->right() + 1);
+    EXPECT_NEAR(columnRight - columnLeft, 180.9, TolMm);
+    EXPECT_NEAR((columnLeft + columnRight) / 2, left + printableWidth / 2, 1.0 + TolMm);
+    EXPECT_NEAR(columnLeft, left + int(std::nearbyint(printableWidth - 180.9)) / 2, TolMm);
+    EXPECT_NEAR(mm(column->top()), top + form->MarginTop + 10, TolMm);
+
+    const std::vector<double> tops = redRunTops(page, column->center().x());
+    ASSERT_EQ(int(tops.size()), rows);
+    for (size_t k = 1; k < tops.size(); ++k)
+        EXPECT_NEAR(tops[k] - tops[k - 1], 27, TolMm) << "strip " << k;
+}
+
+} // namespace

@@ -1,0 +1,662 @@
+// The main window's start-up, plug-in host, texts and shut-down, run on real plug-in libraries
+// copied into a temporary program folder.
+#include "app/frmInfo.h"
+#include "app/frmLorvex.h"
+
+#include "app/Globals.h"
+#include "app/testing/ScriptedReporter.h"
+#include "platform/com/Com.h"
+#include "platform/com/Module.h"
+#include "platform/com/Registry.h"
+#include "platform/forms/Printer.h"
+#include "platform/forms/Settings.h"
+#include "platform/forms/testing/RecordingSurface.h"
+#include "platform/system/App.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <array>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include <unistd.h>
+
+// Readable values in failure messages.
+void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+QApplication& app() {
+    static int argc = 1;
+    static char name[] = "startup_test";
+    static char* argv[] = {name, nullptr};
+    // Kept until the process ends: destroying it after the test run races Qt's own teardown.
+    static QApplication* instance = new QApplication(argc, argv);
+    return *instance;
+}
+
+const QString kFixtures = QStringLiteral(LORVEX_FIXTURE_DIR);
+const QString kArtwork = QStringLiteral(LORVEX_ARTWORK_DIR);
+QString binDir() {
+    return qEnvironmentVariable("LORVEX_BIN_DIR");
+}
+QString tmpDir() {
+    return qEnvironmentVariable("TMPDIR");
+}
+QString settingsFile() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Lorvex/Lorvex.ini");
+}
+QString tmpLng() {
+    return tmpDir() + QStringLiteral("/~tmp.lng");
+}
+QString registrationLog() {
+    return tmpDir() + QStringLiteral("/registrations.log");
+}
+
+// Where a plug-in file of a test comes from: the program's build folder, the fixtures, or the
+// library that logs its registrations.
+QString sourceOf(const QString& name) {
+    if (name == QLatin1String("RegNamed.dll"))
+        return QStringLiteral(LORVEX_REGNAMED);
+    if (QFile::exists(binDir() + u'/' + name))
+        return binDir() + u'/' + name;
+    return kFixtures + u'/' + name;
+}
+
+QImage sheet(int build) {
+    return QImage(kArtwork + QStringLiteral("/sheet_Lorvex%1.jpg").arg(build))
+        .convertToFormat(QImage::Format_RGB32);
+}
+bool showsSheet(const frmLorvex& form, int build) {
+    return form.clpPics.Picture().convertToFormat(QImage::Format_RGB32) == sheet(build);
+}
+
+bool resolves(const QString& progId) {
+    return com::classOfProgId(progId).has_value();
+}
+
+QStringList entries(const frmLorvex& form) {
+    QStringList list;
+    for (int i = 0; i < form.cmbAuswahl->ListCount(); ++i)
+        list << form.cmbAuswahl->List(i);
+    return list;
+}
+
+// A program folder: the platform library, then plug-in files copied under the names given
+// ("as" of {from, as}; an empty "as" keeps the name).
+using Files = std::vector<std::pair<QString, QString>>;
+struct ProgramFolder {
+    QTemporaryDir dir;
+    explicit ProgramFolder(const Files& files) {
+        EXPECT_TRUE(QFile::copy(binDir() + QStringLiteral("/liblorvexplatform.so"),
+                                dir.filePath(QStringLiteral("liblorvexplatform.so"))));
+        for (const auto& [from, as] : files)
+            EXPECT_TRUE(QFile::copy(sourceOf(from), dir.filePath(as.isEmpty() ? from : as)))
+                << qPrintable(from);
+        sys::App::setPathForTesting(dir.path());
+    }
+    ~ProgramFolder() { sys::App::setPathForTesting(QString()); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+// Runs the window's load as the program does. The person at the screen meets the about box,
+// may use it (inBox), and closes it with its OK button.
+void startUp(frmLorvex& form, const std::function<void(frmInfo&)>& inBox = {}) {
+    bool seen = false;
+    QTimer poll;
+    poll.setInterval(10);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<frmInfo*>(QApplication::activeModalWidget());
+        if (!box || seen)
+            return;
+        seen = true;
+        if (inBox)
+            inBox(*box);
+        QTest::mouseClick(box->ok, Qt::LeftButton);
+    });
+    poll.start();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a modal window stayed open";
+            w->close();
+        }
+    });
+    guard.start(15000);
+    form.Form_Load();
+    EXPECT_TRUE(seen) << "no about box";
+}
+
+// The test's own copy of the program's globals and settings, fresh for every case.
+class Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        app();
+        sys::App::setTitle(QStringLiteral("Lorvex"));
+        sys::App::setVersion(2, 10, 244);
+        forms::setPrinter(std::make_unique<forms::testing::RecordingPrinter>());
+        AppPath.clear();
+        LangFile.clear();
+        LangOffset = 0;
+        QFile::remove(settingsFile());
+        QFile::remove(tmpLng());
+        QFile::remove(registrationLog());
+        qputenv("LORVEX_REGISTRATION_LOG", QFile::encodeName(registrationLog()));
+        form = std::make_unique<frmLorvex>();
+    }
+    void TearDown() override {
+        // The program's own closing steps, short of ending the process.
+        if (!AppPath.isEmpty()) {
+            int16_t cancel = 0;
+            form->Form_QueryUnload(cancel, 1);
+        }
+        form.reset();
+    }
+    std::vector<std::pair<QString, int32_t>> reported() const {
+        std::vector<std::pair<QString, int32_t>> r;
+        for (const auto& report : reporter.reports) {
+            EXPECT_EQ(report.module, QStringLiteral("frmLorvex"));
+            r.emplace_back(report.procedure, report.error.number);
+        }
+        return r;
+    }
+
+    ScriptedReporter reporter;
+    std::unique_ptr<frmLorvex> form;
+};
+
+} // namespace
+
+// --- The start ----------------------------------------------------------------------------
+
+using StartUp = Window;
+
+TEST_F(StartUp, AboutBoxFirstThenTheThreeCurrenciesAndTheFrontOfValueOne) {
+    ProgramFolder folder(Files{{"Lorvex1.dll", ""}, {"Lorvex2.dll", ""}, {"Lorvex3.dll", ""}});
+    startUp(*form, [&](frmInfo&) {
+        // Nothing of the main window yet but its caption and texts; no plug-in touched.
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Lorvex  2.10.0244"));
+        EXPECT_EQ(form->cmbAuswahl->ListCount(), 0);
+        EXPECT_FALSE(resolves("Lorvex1.clsPicture"));
+        EXPECT_EQ(form->cmbSide->List(0), QStringLiteral("Vorderseite"));
+    });
+
+    EXPECT_TRUE(reporter.reports.empty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Lorvex  2.10.0244"));
+    EXPECT_EQ(entries(*form), (QStringList{"Brindel", "Scalu", "Pimbo"}));
+    EXPECT_EQ(form->cmbAuswahl->ListIndex(), 0);
+    EXPECT_EQ(form->clpPics.Picture().size(), QSize(900, 2320));
+    EXPECT_TRUE(showsSheet(*form, 1));
+    EXPECT_EQ(form->NoteIndex, 1);
+    EXPECT_EQ(form->NoteSide, 0);
+    EXPECT_EQ(form->cmbSide->ListIndex(), 0);
+    EXPECT_TRUE(form->optIndex(1).Value());
+    EXPECT_EQ(AppPath, folder.dir.path());
+
+    // Registered for the run, and no plug-in object or picture outlives its operation.
+    for (const char* name : {"Lorvex1", "Lorvex2", "Lorvex3"}) {
+        EXPECT_TRUE(resolves(QLatin1String(name) + QStringLiteral(".clsPicture"))) << name;
+        EXPECT_EQ(com::liveObjectCount(folder.path(QLatin1String(name) + QStringLiteral(".dll"))),
+                  0)
+            << name;
+    }
+    // Nothing stored; the language table written.
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+    EXPECT_TRUE(QFile::exists(tmpLng()));
+}
+
+TEST_F(StartUp, NoPluginFileReportsTheEmptyListOnceAndStillOpens) {
+    ProgramFolder folder(Files{});
+    reporter.answers = {rt::Ignore};
+    startUp(*form);
+    // One report in all: the empty page draws without complaint.
+    const auto& load = reporter.reports;
+    ASSERT_EQ(load.size(), 1u);
+    EXPECT_EQ(load[0].procedure, QLatin1String("Form_Load"));
+    EXPECT_EQ(load[0].error.number, 380);
+    EXPECT_EQ(load[0].error.line, 50100);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->cmbAuswahl->ListCount(), 0);
+    EXPECT_TRUE(form->clpPics.Picture().isNull());
+    EXPECT_TRUE(form->optIndex(1).Value());
+}
+
+// --- The plug-in host on bad and unusual files ------------------------------------------------
+
+struct HostCase {
+    const char* name;
+    Files files;
+    std::deque<int16_t> answers;
+    QStringList entries;
+    std::vector<std::pair<QString, int32_t>> reports;
+    // Entry chosen after the start -> the sheet build it must show.
+    std::vector<std::pair<int, int>> sheets;
+};
+
+void PrintTo(const HostCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Host : public Window, public ::testing::WithParamInterface<HostCase> {};
+
+TEST_P(Host, ListsTheAcceptedFilesAndLoadsEachEntrysOwnSheet) {
+    const HostCase& c = GetParam();
+    ProgramFolder folder(c.files);
+    reporter.answers = c.answers;
+    startUp(*form);
+    EXPECT_EQ(entries(*form), c.entries);
+    EXPECT_EQ(reported(), c.reports);
+    EXPECT_TRUE(form->isVisible());
+    for (const auto& [entry, build] : c.sheets) {
+        form->cmbAuswahl->setListIndex(entry);
+        EXPECT_TRUE(showsSheet(*form, build)) << "entry " << entry;
+    }
+    EXPECT_EQ(reported(), c.reports) << "choosing an entry reported something";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Host,
+    ::testing::Values(
+        HostCase{"TextFileNamedLikeAPlugin",
+                 {{"LorvexText.dll", "Lorvex9.dll"}, {"Lorvex3.dll", ""}},
+                 {rt::Ignore},
+                 {"Pimbo"},
+                 {{"AddPicture", 429}},
+                 {{0, 3}}},
+        HostCase{"LibraryWithoutExports",
+                 {{"LorvexNoExports.dll", ""}, {"Lorvex3.dll", ""}},
+                 {rt::Ignore},
+                 {"Pimbo"},
+                 {{"AddPicture", 429}},
+                 {{0, 3}}},
+        HostCase{"IdentifierOfTheFirstDotDoesNotResolve",
+                 {{"Lorvex1.old.dll", ""}, {"Lorvex3.dll", ""}},
+                 {rt::Ignore},
+                 {"Pimbo"},
+                 {{"AddPicture", 429}},
+                 {{0, 3}}},
+        HostCase{"TwoPluginsWithOneDisplayName",
+                 {{"LorvexTwinA.dll", ""}, {"LorvexTwinB.dll", ""}},
+                 {},
+                 {"Twin", "Twin"},
+                 {},
+                 {{1, 2}, {0, 1}}},
+        // The rejected file sits at list position 2: entry 2 is the file at position 3.
+        HostCase{"RejectedFileBetweenAcceptedOnes",
+                 {{"Lorvex1.dll", ""},
+                  {"Lorvex3.dll", ""},
+                  {"LorvexLower.dll", ""},
+                  {"LorvexTwinB.dll", ""}},
+                 {},
+                 {"Brindel", "Pimbo", "Twin"},
+                 {},
+                 {{2, 2}, {1, 3}, {0, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, LowerCaseTagIsRegisteredAndUnregisteredButNotListed) {
+    ProgramFolder folder(Files{{"LorvexLower.dll", ""}, {"Lorvex3.dll", ""}});
+    startUp(*form);
+    EXPECT_TRUE(reporter.reports.empty());
+    EXPECT_EQ(entries(*form), QStringList{"Pimbo"});
+    EXPECT_TRUE(resolves("LorvexLower.clsPicture"));
+    int16_t cancel = 0;
+    form->Form_QueryUnload(cancel, 1);
+    EXPECT_EQ(cancel, 0);
+    EXPECT_FALSE(resolves("LorvexLower.clsPicture"));
+    EXPECT_FALSE(resolves("Lorvex3.clsPicture"));
+}
+
+TEST_F(StartUp, SheetThatIsNoPictureIsReportedAndTheClipKeepsTheLastSheet) {
+    ProgramFolder folder(Files{{"Lorvex3.dll", ""}, {"LorvexBadSheet.dll", ""}});
+    startUp(*form);
+    ASSERT_EQ(form->cmbAuswahl->ListCount(), 2);
+    EXPECT_TRUE(reporter.reports.empty());
+    form->cmbAuswahl->setListIndex(1);
+    EXPECT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"CreatePicture", 481}}));
+    EXPECT_TRUE(showsSheet(*form, 3));
+}
+
+TEST_F(StartUp, RegistrationOutlastingTheWaitIsGivenUpAndTheHostGoesOn) {
+    ProgramFolder folder(Files{{"Lorvex3.dll", ""}, {"LorvexSlow.dll", ""}});
+    reporter.answers = {rt::Ignore};
+    QElapsedTimer clock;
+    clock.start();
+    startUp(*form);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(elapsed, 5000);
+    EXPECT_LT(elapsed, 6900) << "the host waited for the registration to finish";
+    EXPECT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"AddPicture", 429}}));
+    EXPECT_EQ(entries(*form), QStringList{"Pimbo"});
+    // The worker runs on in its library, which stays loaded, and registers late; waiting for it
+    // keeps the store of the later cases clean once the closing steps unregister it.
+    for (int i = 0; i < 400 && !resolves("LorvexSlow.clsPicture"); ++i)
+        QThread::msleep(10);
+    EXPECT_TRUE(resolves("LorvexSlow.clsPicture"));
+}
+
+// --- Texts ------------------------------------------------------------------------------------
+
+// The texts that Sprache sets, in its order of controls.
+using Texts = std::array<const char*, 10>;
+std::array<QString, 10> textsOf(const frmLorvex& f) {
+    return {f.cmbSide->List(0),    f.cmbSide->List(1),    f.PicBut(0).toolTip(),
+            f.PicBut(2).toolTip(), f.PicBut(3).toolTip(), f.Label3->text(),
+            f.mnuEMail->text(),    f.mnuHomepage->text(), f.mnuUeber->text(),
+            f.optIndex(0).text()};
+}
+void expectTexts(const std::array<QString, 10>& actual, const Texts& expected) {
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_EQ(actual[i], QString::fromUtf8(expected[i])) << "text " << i;
+}
+
+const Texts German{"Vorderseite",
+                   "R\u00fcckseite",
+                   "Drucken",
+                   "Programm beenden",
+                   "Hilfe...",
+                   "&Kopien:",
+                   "&E-Mail an Quillmark",
+                   "&Quillmark's Homepage",
+                   "&\u00dcber...",
+                   "M\u00fcnzen"};
+const Texts English{"Front",
+                    "Back",
+                    "Print",
+                    "Program end",
+                    "Help...",
+                    "&Copies:",
+                    "&Email to Quillmark",
+                    "&Quillmark's homepage",
+                    "&About...",
+                    "Coins"};
+const Texts Spanish{
+    "Anverso",       "Reverso",  "Imprimir",           "Fin del programa",
+    "Ayuda...",      "&Copias:", "&Email a Quillmark", "&P\u00e1gina Web de Quillmark",
+    "&Acerca de...", "Monedas"};
+const Texts Italian{"",
+                    "",
+                    "",
+                    "Finire il gioco",
+                    "Aiuto...",
+                    "",
+                    "Posta &elettronica a Quillmark",
+                    "&Quillmark\u00b4s homepage",
+                    "&Sopra",
+                    ""};
+const Texts Empty{"", "", "", "", "", "", "", "", "", ""};
+
+struct LanguageCase {
+    const char* name;
+    const char* stored; // nullptr: no setting
+    int16_t offset;
+    int32_t error; // reported under Form_Load, 0 for none
+    const Texts* texts;
+};
+
+class Language : public Window, public ::testing::WithParamInterface<LanguageCase> {};
+
+TEST_P(Language, StoredSettingChoosesTheTextsOfTheStart) {
+    const LanguageCase& c = GetParam();
+    if (c.stored) {
+        QDir().mkpath(QFileInfo(settingsFile()).path());
+        QFile f(settingsFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("[Optionen]\nSprache=\"") + c.stored + "\"\n");
+    }
+    const QByteArray before = [] {
+        QFile f(settingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    ProgramFolder folder(Files{{"Lorvex3.dll", ""}});
+    reporter.answers = {rt::Ignore};
+    startUp(*form);
+
+    if (c.error) {
+        ASSERT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"Form_Load", c.error}}));
+        EXPECT_EQ(reporter.reports[0].error.line, 50020);
+    } else {
+        EXPECT_TRUE(reporter.reports.empty());
+    }
+    EXPECT_EQ(LangOffset, c.offset);
+    expectTexts(textsOf(*form), *c.texts);
+    // The front is selected whatever the items read; the fixed texts stay.
+    EXPECT_EQ(form->cmbSide->ListCount(), 2);
+    EXPECT_EQ(form->NoteSide, 0);
+    EXPECT_EQ(form->optIndex(1).text(), QStringLiteral("1"));
+    EXPECT_EQ(form->PicBut(10).toolTip(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(form->mnuHilf->title(), QStringLiteral("Hilfe"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Lorvex  2.10.0244"));
+    EXPECT_EQ(entries(*form), QStringList{"Pimbo"});
+    // Read, never written.
+    QFile after(settingsFile());
+    EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, Language,
+                         ::testing::Values(LanguageCase{"None", nullptr, 0, 0, &German},
+                                           LanguageCase{"German", " 0", 0, 0, &German},
+                                           LanguageCase{"English", " 1000", 1000, 0, &English},
+                                           LanguageCase{"Spanish", " 2000", 2000, 0, &Spanish},
+                                           LanguageCase{"SpanishWithoutBlank", "2000", 2000, 0,
+                                                        &Spanish},
+                                           LanguageCase{"Italian", " 3000", 3000, 0, &Italian},
+                                           LanguageCase{"NoLanguage", " 500", 500, 0, &Empty},
+                                           LanguageCase{"NoNumber", "abc", 0, 13, &German},
+                                           LanguageCase{"OutOfRange", "40000", 0, 6, &German}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+using Relabel = Window;
+
+TEST_F(Relabel, WithoutLanguageFileEveryTextIsEmptyAndNothingIsReported) {
+    LangFile = tmpDir() + QStringLiteral("/missing.lng");
+    form->Sprache();
+    EXPECT_TRUE(reporter.reports.empty());
+    expectTexts(textsOf(*form), Empty);
+    EXPECT_EQ(form->cmbSide->ListCount(), 2);
+    EXPECT_EQ(form->cmbSide->ListIndex(), 0);
+    EXPECT_EQ(form->optIndex(10).text(), QStringLiteral("1000"));
+    EXPECT_EQ(form->PicBut(12).toolTip(), QStringLiteral(u"Español"));
+}
+
+TEST_F(Relabel, RelabellingBringsTheSideBackToTheFront) {
+    LangFile = tmpLng();
+    ProgramFolder folder(Files{{"Lorvex3.dll", ""}});
+    startUp(*form);
+    form->cmbSide->setListIndex(1);
+    EXPECT_EQ(form->NoteSide, 1);
+    LangOffset = 1000;
+    form->Sprache();
+    EXPECT_EQ(form->NoteSide, 0);
+    EXPECT_EQ(form->cmbSide->ListIndex(), 0);
+    expectTexts(textsOf(*form), English);
+    EXPECT_TRUE(reporter.reports.empty());
+}
+
+TEST_F(StartUp, OlderLongerLanguageFileKeepsItsTailAndTheTextsAreRight) {
+    const QByteArray old(20000, 'x');
+    {
+        QFile f(tmpLng());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    ProgramFolder folder(Files{{"Lorvex3.dll", ""}});
+    startUp(*form);
+    EXPECT_TRUE(reporter.reports.empty());
+    QFile f(tmpLng());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.size(), old.size());
+    EXPECT_TRUE(bytes.startsWith("[lang]\r\n"));
+    EXPECT_TRUE(bytes.endsWith("xxxx"));
+    expectTexts(textsOf(*form), German);
+}
+
+TEST_F(StartUp, LanguageFileThatIsALinkIsRefusedAndNothingIsWrittenThroughIt) {
+    const QString victim = tmpDir() + QStringLiteral("/victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    ASSERT_TRUE(QFile::link(victim, tmpLng()));
+    ProgramFolder folder(Files{{"Lorvex3.dll", ""}});
+    // Leaving the extraction ends its attempt at once.
+    reporter.answers = {rt::Leave};
+    startUp(*form);
+    QFile::remove(tmpLng());
+    ASSERT_FALSE(reporter.reports.empty());
+    EXPECT_EQ(reporter.reports[0].module, QStringLiteral("ModResFiles"));
+    EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("SaveResItemToDisk"));
+    EXPECT_EQ(reporter.reports.size(), 1u);
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(StartUp, FlagOfTheAboutBoxStoresTheLanguageButTheWindowKeepsItsTexts) {
+    ProgramFolder folder(Files{{"Lorvex3.dll", ""}});
+    startUp(*form, [](frmInfo& box) { QTest::mouseClick(&box.imgLang(1), Qt::LeftButton); });
+    EXPECT_TRUE(reporter.reports.empty());
+    EXPECT_EQ(LangOffset, 1000);
+    EXPECT_EQ(forms::GetSetting(QStringLiteral("Lorvex"), QStringLiteral("Optionen"),
+                                QStringLiteral("Sprache")),
+              QStringLiteral(" 1000"));
+    expectTexts(textsOf(*form), German);
+}
+
+// --- Shut-down --------------------------------------------------------------------------------
+// Closing ends the process, so each way of closing runs in a child process. These suites run
+// before all others (GoogleTest runs *DeathTest suites first): the child re-runs this program,
+// and a start-up in this process would make the child a second instance.
+
+enum class Closer { CloseBox, EndButton, SessionEnd };
+void PrintTo(Closer c, std::ostream* os) {
+    *os << static_cast<int>(c);
+}
+
+class ShutdownDeathTest : public Window, public ::testing::WithParamInterface<Closer> {};
+
+TEST_P(ShutdownDeathTest, UnregistersEveryListedFileInListOrderThenEnds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = [&] {
+        ProgramFolder folder(Files{{"RegNamed.dll", "Lorvex0.dll"},
+                                   {"Lorvex1.dll", ""},
+                                   {"Lorvex2.dll", ""},
+                                   {"RegNamed.dll", "Lorvex2b.dll"},
+                                   {"Lorvex3.dll", ""},
+                                   {"LorvexLower.dll", ""},
+                                   {"RegNamed.dll", "LorvexZ.dll"}});
+        reporter.answers = {rt::Ignore, rt::Ignore, rt::Ignore};
+        startUp(*form);
+        // Anything unexpected in the child shows as its exit code.
+        if (reporter.reports.size() != 3 ||
+            entries(*form) != QStringList{"Brindel", "Scalu", "Pimbo"} ||
+            !resolves("Lorvex2.clsPicture") || !resolves("LorvexLower.clsPicture"))
+            ::_exit(10);
+        switch (GetParam()) {
+        case Closer::CloseBox:
+            form->windowHandle()->close();
+            break;
+        case Closer::EndButton:
+            QTest::mouseClick(&form->PicBut(2), Qt::LeftButton);
+            break;
+        case Closer::SessionEnd:
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QApplication::exec();
+            break;
+        }
+        ::_exit(11); // the window closed without ending the program
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+
+    QFile log(registrationLog());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts),
+              (QStringList{"register Lorvex0.dll", "register Lorvex2b.dll", "register LorvexZ.dll",
+                           "unregister Lorvex0.dll", "unregister Lorvex2b.dll",
+                           "unregister LorvexZ.dll"}));
+    for (const char* progId : {"Lorvex1.clsPicture", "Lorvex2.clsPicture", "Lorvex3.clsPicture",
+                               "LorvexLower.clsPicture"}) {
+        EXPECT_FALSE(resolves(QLatin1String(progId))) << progId;
+        try {
+            com::CreateObject(QLatin1String(progId));
+            ADD_FAILURE() << progId << " still creates objects";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 429);
+        }
+    }
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+    EXPECT_TRUE(QFile::exists(tmpLng()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closers, ShutdownDeathTest,
+                         ::testing::Values(Closer::CloseBox, Closer::EndButton, Closer::SessionEnd),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case Closer::CloseBox:
+                                 return "CloseBox";
+                             case Closer::EndButton:
+                                 return "EndButton";
+                             default:
+                                 return "SessionEnd";
+                             }
+                         });
+
+// --- A second copy of the program ----------------------------------------------------------
+
+TEST(SecondInstance, EndsAtOnceAndChangesNothing) {
+    const QString program = binDir() + QStringLiteral("/Lorvex");
+    ASSERT_TRUE(QFile::exists(program));
+    QTemporaryDir firstTmp, secondTmp;
+    auto start = [&](QProcess& p, const QString& tmp) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(program, {});
+        ASSERT_TRUE(p.waitForStarted(5000));
+    };
+    QFile::remove(settingsFile());
+
+    QProcess first;
+    start(first, firstTmp.path());
+    // The first copy has written its language table and waits in its about box.
+    const QString firstTable = firstTmp.filePath(QStringLiteral("~tmp.lng"));
+    for (int i = 0; i < 1000 && !QFile::exists(firstTable); ++i)
+        QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(firstTable));
+
+    QProcess second;
+    start(second, secondTmp.path());
+    EXPECT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(secondTmp.filePath(QStringLiteral("~tmp.lng"))));
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+    EXPECT_FALSE(resolves("Lorvex1.clsPicture"));
+
+    EXPECT_EQ(first.state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    first.waitForFinished(5000);
+}
