@@ -232,7 +232,7 @@ TEST(PrintFailure, LeavingSkipsTheRestAndGoingOnFinishesThePage) {
 }
 
 TEST_F(RecordedPrint, ADrawingErrorIsReportedByTheDrawingAndThePageStillEnds) {
-    form->clpPics.setPicture(QImage()); // no currency sheet: every cell is refused
+    form->RowsPerPage = 3e38f; // the column would reach past every coordinate: overflow
     printer->copies = 5;
     ScriptedReporter reporter{{rt::Leave}};
     print(QStringLiteral("2"));
