@@ -81,6 +81,9 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     ok->setGeometry(twipsRect(3000, 3840, 975, 455));
     ok->setFont(dialogFont(8.25, true));
     connect(ok, &QPushButton::clicked, this, [this] { OK_Click(); });
+    // The button has the focus from the first display on, not only once the window manager
+    // has activated the box.
+    ok->setFocus();
 }
 
 void frmInfo::showModal() {

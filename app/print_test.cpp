@@ -374,9 +374,7 @@ protected:
     }
     // The printable area's offsets from the paper's edges, in millimetres.
     double offsetMm(int32_t index) {
-        const double dpi =
-            QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).resolution();
-        return printer->deviceCaps(index) * 25.4 / dpi;
+        return printer->deviceCaps(index) * 25.4 / printer->resolution();
     }
 
     QString pdfDir;

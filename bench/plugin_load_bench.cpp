@@ -3,6 +3,8 @@
 // counter; the goal is at most 1.3.
 #include "platform/com/Com.h"
 
+#include "JpegDecode.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -10,40 +12,16 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <dlfcn.h>
-#include <jpeglib.h>
 #include <vector>
 
 namespace {
 
 QByteArray sheetBytes() {
-    QFile f(QStringLiteral(LORVEX_SHEET));
-    if (!f.open(QIODevice::ReadOnly))
-        std::abort();
-    return f.readAll();
+    return bench::fileBytes(QStringLiteral(LORVEX_SHEET));
 }
 
-// Decodes the whole picture into an RGB buffer; returns a pixel so the work is kept.
-unsigned bareDecode(const QByteArray& bytes, std::vector<unsigned char>& pixels) {
-    jpeg_decompress_struct info;
-    jpeg_error_mgr error;
-    info.err = jpeg_std_error(&error);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()),
-                 static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
-    jpeg_start_decompress(&info);
-    const std::size_t stride = std::size_t(info.output_width) * info.output_components;
-    pixels.resize(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        unsigned char* row = pixels.data() + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
-    return pixels[pixels.size() / 2];
-}
+using bench::bareDecode;
 
 int loadCurrency() {
     com::Ptr<com::IDispatch> object = com::CreateObject(QStringLiteral("Lorvex1.clsPicture"));

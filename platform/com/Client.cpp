@@ -3,6 +3,7 @@
 
 #include "platform/com/Registry.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/system/LibraryFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +52,10 @@ void* loadServer(const QString& path) {
         if (l.path == path)
             return l.handle;
     // A full path: the loader searches nothing.
-    void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+    const QByteArray file = QFile::encodeName(path);
+    if (!sys::isCompleteLibraryFile(file))
+        cannotCreate(QStringLiteral("cannot load %1: not a complete library file").arg(path));
+    void* handle = dlopen(file.constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle) {
         const char* why = dlerror();
         cannotCreate(

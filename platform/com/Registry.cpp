@@ -56,9 +56,11 @@ bool ensureDir(const QString& dir) {
     return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Reads the whole store file; nullopt when it cannot be read.
+// Reads the whole store file; nullopt when it cannot be read. Opening never waits, so a pipe in
+// its place is refused like any other file that is not a regular one.
 std::optional<QByteArray> readFile(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};

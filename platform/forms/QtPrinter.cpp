@@ -23,6 +23,7 @@ namespace {
 constexpr double MmPerInch = 25.4;
 // Cut lines are hairlines on paper.
 constexpr double LineWidthMm = 0.2;
+constexpr int DeviceDpi = 300;
 constexpr double TextPointSize = 10.0;
 
 [[noreturn]] void printerError(const QString& what) {
@@ -83,6 +84,8 @@ QString QtPrinter::printerName() const {
     return m_printer && m_kind != Kind::PdfFile ? m_printer->printerName() : QString();
 }
 
+int QtPrinter::resolution() { return device().resolution(); }
+
 QPrinter& QtPrinter::device() {
     if (m_printer)
         return *m_printer;
@@ -109,6 +112,10 @@ QPrinter& QtPrinter::device() {
         if (!printer->isValid() || printer->outputFormat() != QPrinter::NativeFormat)
             printerError(
                 QStringLiteral("The printer \"%1\" cannot be used").arg(info.printerName()));
+        // The page margins are worked out from the printable area's offsets in device dots at
+        // 11.8125 dots per millimetre, so the device counts its dots at 300 per inch. Lines
+        // and text stay vectors and pictures keep their own pixels in the job.
+        printer->setResolution(DeviceDpi);
         m_printer = std::move(printer);
     }
     m_copies = rt::CInt(std::max(1, m_printer->copyCount()));

@@ -33,6 +33,8 @@ public:
     void setJobTitle(const QString& title) { m_jobTitle = title; }
     // The CUPS printer behind the object ("" for a PDF file or before the first request).
     QString printerName() const;
+    // Device dots per inch, the unit of the physical offsets; raises 482 without a printer.
+    int resolution();
 
     int16_t ScaleMode() override;
     void setScaleMode(int16_t mode) override;

@@ -125,14 +125,17 @@ TEST_F(CupsPrinter, ThePaperAndPrintableAreaOfTheDefaultPrinter) {
     EXPECT_NEAR(printer.Width(), paperMm.width() * 1440 / 25.4, 1.0);
     EXPECT_NEAR(printer.Height(), paperMm.height() * 1440 / 25.4, 1.0);
 
-    const int dpi = QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).resolution();
-    const double left = sys::GetDeviceCaps(printer.hDC(), sys::PHYSICALOFFSETX) * 25.4 / dpi;
-    const double top = sys::GetDeviceCaps(printer.hDC(), sys::PHYSICALOFFSETY) * 25.4 / dpi;
+    // The page margins are worked out at 11.8125 dots per millimetre: the device counts 300 dots
+    // per inch.
+    EXPECT_EQ(printer.resolution(), 300);
+    const double left = sys::GetDeviceCaps(printer.hDC(), sys::PHYSICALOFFSETX) / 11.8125;
+    const double top = sys::GetDeviceCaps(printer.hDC(), sys::PHYSICALOFFSETY) / 11.8125;
     const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    EXPECT_NEAR(left, margins.left(), 0.05);
-    EXPECT_NEAR(top, margins.top(), 0.05);
-    EXPECT_NEAR(printer.ScaleWidth(), paperMm.width() - margins.left() - margins.right(), 0.1);
-    EXPECT_NEAR(printer.ScaleHeight(), paperMm.height() - margins.top() - margins.bottom(), 0.1);
+    EXPECT_NEAR(left, margins.left(), 0.1);
+    EXPECT_NEAR(top, margins.top(), 0.1);
+    // The printable area is counted in whole device dots: within two dots (0.17 mm).
+    EXPECT_NEAR(printer.ScaleWidth(), paperMm.width() - margins.left() - margins.right(), 0.2);
+    EXPECT_NEAR(printer.ScaleHeight(), paperMm.height() - margins.top() - margins.bottom(), 0.2);
 }
 
 TEST_F(CupsPrinter, APagePrintedInThreeCopiesComesOutOfTheQueue) {
@@ -158,8 +161,7 @@ TEST_F(CupsPrinter, APagePrintedInThreeCopiesComesOutOfTheQueue) {
     printer.Line(66, 20, 66, 120, QColor(Qt::black));
     printer.PaintPicture(picture, 100, 150, 70, 36.4f);
     printer.EndDoc();
-    const double dotsPerMm =
-        QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).resolution() / 25.4;
+    const double dotsPerMm = printer.resolution() / 25.4;
     const double left = printer.deviceCaps(sys::PHYSICALOFFSETX) / dotsPerMm;
     const double top = printer.deviceCaps(sys::PHYSICALOFFSETY) / dotsPerMm;
 

@@ -1,5 +1,7 @@
 #include "platform/system/Kernel32.h"
 
+#include "platform/system/LibraryFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -13,7 +15,9 @@
 #include <unordered_set>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys {
@@ -38,9 +42,19 @@ QStringView trimBlanks(QStringView s) {
 // The value of the key; nothing when the file, section or key is missing.
 std::optional<QString> findProfileValue(const QString& section, const QString& key,
                                         const QString& fileName) {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a pipe or a device in its place (the temporary folder is
+    // shared) would block the reader or never end. Such a file counts as missing.
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
+    struct stat st {};
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QStringDecoder decoder("windows-1252");
     const QString text = decoder.decode(file.readAll());
 
@@ -110,7 +124,7 @@ uint32_t GetTempPathA(uint32_t bufferLength, QString& buffer) {
 // ---------------------------------------------------------------- libraries
 
 HMODULE LoadLibraryA(const char* fileName) {
-    if (!fileName || !std::strchr(fileName, '/'))
+    if (!fileName || !std::strchr(fileName, '/') || !isCompleteLibraryFile(fileName))
         return nullptr;
     HMODULE module = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
     if (!module)

@@ -1,0 +1,365 @@
+// The program's outside inputs in bad forms: plug-in files, the language file, the settings file
+// and a missing printer. Nothing may crash or hang; every failure is one the program reports (or,
+// where it is documented to be silent, passes over) and the program goes on.
+#include "app/Allgemein.h"
+#include "app/Globals.h"
+#include "app/Language.h"
+#include "app/ModResFiles.h"
+#include "app/frmLorvex.h"
+#include "app/modRegDLL.h"
+#include "app/testing/ScriptedReporter.h"
+#include "platform/com/Com.h"
+#include "platform/com/Registry.h"
+#include "platform/forms/Printer.h"
+#include "platform/forms/testing/RecordingSurface.h"
+#include "platform/forms/testing/TestApp.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/system/App.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const auto* const g_env =
+    ::testing::AddGlobalTestEnvironment(new forms::testing::TestAppEnvironment);
+
+// Whatever blocks for good ends the test process instead of stalling the run.
+struct Watchdog {
+    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
+    ~Watchdog() { ::alarm(0); }
+};
+
+int32_t errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const rt::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+QString binDir() {
+    return qEnvironmentVariable("LORVEX_BIN_DIR");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+// --- Plug-in files ---------------------------------------------------------------------------
+
+namespace {
+
+// What the program does with one file of its folder: register it, create its object and load
+// its sheet. 0 when the sheet came out whole, else the run-time error of the creation.
+int32_t registerAndLoad(const QString& path, QSize* sheetSize) {
+    RegServe(path, true);
+    return errorOf([&] {
+        auto object = com::CreateObject(QStringLiteral("Lorvex1.clsPicture"));
+        auto sheet = com::pictureOf(
+            com::CallByName(object.get(), QStringLiteral("GetPicture"),
+                            {com::Variant::fromInt16(1), com::Variant::fromInt16(1)}));
+        *sheetSize = QSize(sheet->width(), sheet->height());
+    });
+}
+
+} // namespace
+
+TEST(PluginFileInBadForm, ACutLibraryIsRefusedOrWorksAndNeverEndsTheProgram) {
+    const QByteArray whole = readFile(binDir() + QStringLiteral("/Lorvex1.dll"));
+    ASSERT_GT(whole.size(), 100000);
+    QSize wholeSheet;
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Lorvex1.dll"));
+        writeFile(path, whole);
+        ASSERT_EQ(registerAndLoad(path, &wholeSheet), 0);
+        RegServe(path, false);
+    }
+    struct Case {
+        qsizetype length;
+        bool mustFail; // cut inside what the loader maps
+    };
+    const Case cases[] = {{0, true},
+                          {64, true},
+                          {4096, true},
+                          {whole.size() / 64, true},
+                          {whole.size() / 8, false},
+                          {whole.size() / 2, false},
+                          {whole.size() - 1, false}};
+    for (const Case& c : cases) {
+        for (const bool cutAfterRegistration : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.length << " of " << whole.size() << " bytes, cut "
+                         << (cutAfterRegistration ? "after" : "before") << " registration");
+            QFile::remove(com::registry::storePath());
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("Lorvex1.dll"));
+            writeFile(path, cutAfterRegistration ? whole : whole.left(c.length));
+            if (cutAfterRegistration) {
+                RegServe(path, true);
+                ASSERT_TRUE(com::classOfProgId(QStringLiteral("Lorvex1.clsPicture")));
+                ASSERT_TRUE(QFile::resize(path, c.length));
+            }
+            const auto started = std::chrono::steady_clock::now();
+            QSize sheet;
+            const int32_t error = registerAndLoad(path, &sheet);
+            EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+            if (c.mustFail || error != 0) {
+                EXPECT_EQ(error, rt::err::CantCreateObject);
+            } else {
+                EXPECT_EQ(sheet, wholeSheet);
+            }
+            RegServe(path, false);
+            com::FreeUnusedLibraries();
+        }
+    }
+}
+
+// --- The language file -----------------------------------------------------------------------
+
+TEST(LanguageFileInBadForm, StartUpWritesOrReportsAndLookupsNeverBlock) {
+    const QString path = GetTempDir() + QStringLiteral("~tmp.lng");
+    QTemporaryDir elsewhere;
+    const QString goodCopy = elsewhere.filePath(QStringLiteral("table.lng"));
+    LangFile = goodCopy;
+    ASSERT_EQ(SaveResItemToDisk(1000, QStringLiteral("CUSTOM"), goodCopy), 0);
+
+    const QString printDe = QStringLiteral("Drucken");
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        int32_t writeError; // reported by the start-up's write, 0 for none
+        QString text;       // what the lookup of text 103 then gives
+    } cases[] = {
+        {"missing", [] {}, 0, printDe},
+        {"a directory", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, 75, {}},
+        {"a named pipe",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         75,
+         {}},
+        {"a link to a device that never ends",
+         [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); },
+         75,
+         {}},
+        {"a link to nowhere",
+         [&] { ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("gone")), path)); },
+         75,
+         {}},
+        // The file is not written through the link; what stands there is read.
+        {"a link to a copy of the table", [&] { ASSERT_TRUE(QFile::link(goodCopy, path)); }, 75,
+         printDe},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFileInfo existing(path);
+        if (existing.isDir() && !existing.isSymLink())
+            QDir().rmdir(path);
+        else
+            QFile::remove(path);
+        c.plant();
+        ScriptedReporter reporter({rt::Ignore, rt::Ignore, rt::Ignore});
+        Watchdog watchdog(30);
+        LangFile = path;
+        EXPECT_EQ(SaveResItemToDisk(1000, QStringLiteral("CUSTOM"), LangFile), 0);
+        if (c.writeError) {
+            ASSERT_FALSE(reporter.reports.empty());
+            EXPECT_EQ(reporter.reports[0].error.number, c.writeError);
+            EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("SaveResItemToDisk"));
+        } else {
+            EXPECT_TRUE(reporter.reports.empty());
+        }
+        const size_t reportsAfterWrite = reporter.reports.size();
+        EXPECT_EQ(GetLang(0 + 103), c.text);
+        EXPECT_EQ(GetLang(1000 + 107), c.text.isEmpty() ? QString() : QStringLiteral("Back"));
+        EXPECT_EQ(reporter.reports.size(), reportsAfterWrite) << "a lookup reported something";
+    }
+    QFile::remove(path);
+}
+
+// --- The settings file -----------------------------------------------------------------------
+
+namespace {
+
+QString settingsFile() {
+    return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Lorvex/Lorvex.ini");
+}
+
+// The stored language as the start-up reads it: the offset, or the run-time error raised.
+struct Read {
+    int16_t offset = 0;
+    int32_t error = 0;
+};
+Read readStored() {
+    Read r;
+    r.error = errorOf([&] { r.offset = readLanguageSetting(); });
+    return r;
+}
+
+} // namespace
+
+TEST(SettingsFileInBadForm, GarbageGivesAnOffsetOrAConversionError) {
+    sys::App::setTitle(QStringLiteral("Lorvex"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile()).path()));
+    struct Case {
+        const char* what;
+        QByteArray content;
+        int16_t offset;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"empty file", "", 0, 0},
+        {"key outside any section", "Sprache=1000\n", 0, 0},
+        {"section and key in other case", "[optionen]\nsprache=1000\n", 0, 0},
+        {"unclosed section header", "[Optionen\nSprache=1000\n", 1000, 0},
+        {"blanks around the equals sign", "[Optionen]\r\nSprache = 2000 \r\n", 2000, 0},
+        {"empty value", "[Optionen]\nSprache=\n", 0, rt::err::TypeMismatch},
+        {"a list", "[Optionen]\nSprache=1000, 2000\n", 0, rt::err::TypeMismatch},
+        {"bytes that are no text", "[Optionen]\nSprache=\xFF\xFE\x01\n", 0, rt::err::TypeMismatch},
+        {"an escaped NUL", "[Optionen]\nSprache=1000\\0x\n", 0, rt::err::TypeMismatch},
+        {"a stored object of another type",
+         "[Optionen]\nSprache=@Variant("
+         "\\0\\0\\0\\x7f\\0\\0\\0\\x5QSize\\0\\0\\0\\0\\x1\\0\\0\\0\\x2)\n",
+         0, rt::err::TypeMismatch},
+        {"a damaged stored object", "[Optionen]\nSprache=@Variant(\\x1\\x2\n", 0,
+         rt::err::TypeMismatch},
+        {"an invalid stored value", "[Optionen]\nSprache=@Invalid()\n", 0, 0},
+        {"beyond 16 bits", "[Optionen]\nSprache=99999\n", 0, rt::err::Overflow},
+        {"unclosed quote", "[Optionen]\nSprache=\" 1000\n", 1000, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(settingsFile(), c.content);
+        const Read r = readStored();
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.offset, c.offset);
+    }
+
+    // Random bytes, some behind the right section and key: an offset, 13 or 6, never more.
+    std::mt19937 random(5150u);
+    for (int n = 0; n < 400; ++n) {
+        QByteArray bytes = n % 2 ? QByteArray("[Optionen]\nSprache=") : QByteArray();
+        if (n % 4 == 1)
+            bytes += "@Variant(";
+        const int length = std::uniform_int_distribution<int>(0, 300)(random);
+        for (int i = 0; i < length; ++i)
+            bytes += char(std::uniform_int_distribution<int>(0, 255)(random));
+        SCOPED_TRACE(n);
+        writeFile(settingsFile(), bytes);
+        const Read r = readStored();
+        EXPECT_TRUE(r.error == 0 || r.error == rt::err::TypeMismatch ||
+                    r.error == rt::err::Overflow)
+            << r.error;
+    }
+}
+
+TEST(SettingsFileInBadForm, AStoreThatCannotBeWrittenNeitherFailsNorLosesTheChoiceOfThisRun) {
+    sys::App::setTitle(QStringLiteral("Lorvex"));
+    const QString file = settingsFile();
+    const QString folder = QFileInfo(file).path();
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a directory in place of the file", [&] { ASSERT_TRUE(QDir().mkpath(file)); }},
+        {"a plain file in place of the folder", [&] { writeFile(folder, "not a folder"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        QFile::remove(folder);
+        c.plant();
+        EXPECT_EQ(readStored().error, 0);
+        // The choice cannot be stored; the running program still knows it.
+        EXPECT_EQ(errorOf([] { saveLanguageSetting(1000); }), 0);
+        const Read r = readStored();
+        EXPECT_EQ(r.error, 0);
+        EXPECT_EQ(r.offset, 1000);
+        EXPECT_FALSE(QFileInfo(file).isFile());
+    }
+    QDir(folder).removeRecursively();
+    QFile::remove(folder);
+}
+
+// --- No printer ------------------------------------------------------------------------------
+
+namespace {
+
+// Every request raises the printer error, as without a default printer.
+std::unique_ptr<forms::testing::RecordingPrinter> missingPrinter() {
+    auto printer = std::make_unique<forms::testing::RecordingPrinter>();
+    printer->fail = true;
+    return printer;
+}
+
+} // namespace
+
+TEST(NoPrinter, TheWindowReportsAndGoesOnWhateverTheChoice) {
+    struct Case {
+        int16_t choice;
+        std::set<std::string> reportingProcedures;
+    };
+    // Going on reaches the margins' request in DruckRand; leaving ScaleFactor at its first
+    // request never calls it.
+    for (const Case& c : {Case{rt::Ignore, {"DruckRand", "ScaleFactor", "positionieren"}},
+                          Case{rt::Leave, {"ScaleFactor", "positionieren"}}}) {
+        const int16_t choice = c.choice;
+        SCOPED_TRACE(choice == rt::Ignore ? "go on after each error" : "leave each procedure");
+        forms::setPrinter(missingPrinter());
+        std::vector<std::pair<QString, int32_t>> reports;
+        rt::setReporter([&](const QString&, const QString& procedure) {
+            reports.emplace_back(procedure, rt::currentError().number);
+            return choice;
+        });
+        {
+            Watchdog watchdog(60);
+            frmLorvex form;
+            form.SizeNotes();
+            form.NoteIndex = 1;
+            form.ScaleFactor();
+            form.resize(800, 600);
+            form.show();
+            form.resize(1000, 700);
+            for (int16_t k = 0; k <= 10; ++k)
+                form.optIndex(k).setValue(true);
+            form.setWindowState(Qt::WindowMinimized);
+            form.setWindowState(Qt::WindowNoState);
+            EXPECT_TRUE(form.isVisible());
+        }
+        rt::setReporter({});
+        forms::setPrinter(nullptr);
+
+        // Only the printer error is reported, by the procedures that ask the printer; the values
+        // it leaves unset cause no further error.
+        ASSERT_FALSE(reports.empty());
+        std::set<std::string> procedures;
+        for (const auto& [procedure, number] : reports) {
+            EXPECT_EQ(number, rt::err::PrinterError) << procedure.toStdString();
+            procedures.insert(procedure.toStdString());
+        }
+        EXPECT_EQ(procedures, c.reportingProcedures);
+        EXPECT_LT(reports.size(), 2000u);
+    }
+}
