@@ -7,6 +7,7 @@
 
 #include "platform/forms/Printer.h"
 #include "platform/forms/QtPrinter.h"
+#include "platform/forms/testing/CupsJobs.h"
 #include "platform/forms/testing/PdfPages.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
@@ -245,7 +246,6 @@ TEST_F(RecordedPrint, ADrawingErrorIsReportedByTheDrawingAndThePageStillEnds) {
 // --- The real CUPS default printer ----------------------------------------------------------
 
 constexpr int RenderDpi = 400; // 0.064 mm a pixel; a page stays within Qt's image size limit
-constexpr int WaitMs = 90000;
 constexpr double TolMm = 0.2;
 
 // Blue-framed red cells: the frame shows each item's outline, the red its place in the column.
@@ -281,55 +281,6 @@ std::vector<double> redRunTops(const QImage& page, int x) {
         inRed = red;
     }
     return tops;
-}
-
-// The copy count CUPS holds for the completed job of that title, asked over IPP.
-std::optional<int> completedJobCopies(const QString& printer, const QString& title,
-                                      const QString& workDir) {
-    const QString testFile = QDir(workDir).filePath(QStringLiteral("get-jobs.test"));
-    QFile f(testFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return std::nullopt;
-    f.write("{\n  OPERATION Get-Jobs\n  GROUP operation-attributes-tag\n"
-            "  ATTR charset attributes-charset utf-8\n"
-            "  ATTR naturalLanguage attributes-natural-language en\n"
-            "  ATTR uri printer-uri $uri\n  ATTR name requesting-user-name $user\n"
-            "  ATTR keyword which-jobs completed\n"
-            "  ATTR keyword requested-attributes job-name,copies\n"
-            "  DISPLAY job-name\n  DISPLAY copies\n}\n");
-    f.close();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < WaitMs) {
-        QProcess p;
-        p.start(QStringLiteral("ipptool"),
-                {QStringLiteral("-c"), QStringLiteral("ipp://localhost/printers/") + printer,
-                 testFile});
-        if (p.waitForFinished(30000) && p.exitCode() == 0)
-            for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-                const QStringList cells = line.trimmed().split(u',');
-                if (cells.size() == 2 && cells[0] == title)
-                    return cells[1].isEmpty() ? 1 : cells[1].toInt();
-            }
-        QThread::msleep(200);
-    }
-    return std::nullopt;
-}
-
-QString waitForPdf(const QString& dir, const QString& title) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < WaitMs) {
-        const QStringList found =
-            QDir(dir).entryList({QStringLiteral("*%1*.pdf").arg(title)}, QDir::Files);
-        if (!found.isEmpty()) {
-            const QString path = QDir(dir).filePath(found.first());
-            if (forms::testing::pdfPageCount(path) > 0)
-                return path;
-        }
-        QThread::msleep(200);
-    }
-    return {};
 }
 
 class CupsPrint : public ::testing::Test {
@@ -368,9 +319,9 @@ protected:
         ScriptedReporter reporter;
         form->PicBut_click(0);
         EXPECT_TRUE(reporter.reports.empty());
-        EXPECT_EQ(completedJobCopies(printer->printerName(), jobTitle, work.path()),
+        EXPECT_EQ(forms::testing::waitForCopies(printer->printerName(), jobTitle, work.path()),
                   copies.toInt());
-        return waitForPdf(pdfDir, jobTitle);
+        return forms::testing::waitForPdf(pdfDir, jobTitle);
     }
     // The printable area's offsets from the paper's edges, in millimetres.
     double offsetMm(int32_t index) {

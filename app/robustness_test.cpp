@@ -14,6 +14,7 @@
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/Robustness.h"
 #include "platform/system/App.h"
 
 #include <gtest/gtest.h>
@@ -36,20 +37,8 @@ namespace {
 const auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new forms::testing::TestAppEnvironment);
 
-// Whatever blocks for good ends the test process instead of stalling the run.
-struct Watchdog {
-    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
-    ~Watchdog() { ::alarm(0); }
-};
-
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using rt::testing::errorOf;
+using rt::testing::Watchdog;
 
 QString binDir() {
     return qEnvironmentVariable("LORVEX_BIN_DIR");

@@ -5,6 +5,7 @@
 #include "platform/com/Registry.h"
 #include "platform/com/TypeLib.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/Robustness.h"
 
 #include <gtest/gtest.h>
 
@@ -26,20 +27,8 @@ using namespace com;
 
 namespace {
 
-// Whatever blocks for good ends the test process instead of stalling the run.
-struct Watchdog {
-    explicit Watchdog(unsigned seconds) { ::alarm(seconds); }
-    ~Watchdog() { ::alarm(0); }
-};
-
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using rt::testing::errorOf;
+using rt::testing::Watchdog;
 
 const char kLib[] = R"(typelib 1
 library Robust {0A0A0A0A-1111-2222-3333-444444444444} 1.0 lcid 0 description "Robust" helpdir ""

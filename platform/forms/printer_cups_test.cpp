@@ -3,6 +3,7 @@
 // up, with its lines and pictures at the right millimetres.
 #include "platform/forms/Printer.h"
 #include "platform/forms/QtPrinter.h"
+#include "platform/forms/testing/CupsJobs.h"
 #include "platform/forms/testing/PdfPages.h"
 #include "platform/forms/testing/TestApp.h"
 #include "platform/runtime/RuntimeError.h"
@@ -24,72 +25,6 @@ using namespace forms::testing;
 namespace {
 
 constexpr int RenderDpi = 300;
-constexpr int WaitMs = 90000;
-
-// The copy count CUPS holds for the finished job of that title (1 when the job carries none),
-// asked over IPP; nothing until the job has finished.
-std::optional<int> completedJobCopies(const QString& printer, const QString& title,
-                                      const QString& workDir) {
-    const QString testFile = QDir(workDir).filePath(QStringLiteral("get-jobs.test"));
-    QFile f(testFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return std::nullopt;
-    f.write("{\n"
-            "  OPERATION Get-Jobs\n"
-            "  GROUP operation-attributes-tag\n"
-            "  ATTR charset attributes-charset utf-8\n"
-            "  ATTR naturalLanguage attributes-natural-language en\n"
-            "  ATTR uri printer-uri $uri\n"
-            "  ATTR name requesting-user-name $user\n"
-            "  ATTR keyword which-jobs completed\n"
-            "  ATTR keyword requested-attributes job-name,copies\n"
-            "  DISPLAY job-name\n"
-            "  DISPLAY copies\n"
-            "}\n");
-    f.close();
-    QProcess p;
-    p.start(
-        QStringLiteral("ipptool"),
-        {QStringLiteral("-c"), QStringLiteral("ipp://localhost/printers/") + printer, testFile});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return std::nullopt;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        const QStringList cells = line.trimmed().split(u',');
-        if (cells.size() == 2 && cells[0] == title)
-            return cells[1].isEmpty() ? 1 : cells[1].toInt();
-    }
-    return std::nullopt;
-}
-
-// The PDF cups-pdf wrote for the job of that title, once it is complete.
-QString waitForPdf(const QString& dir, const QString& title) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < WaitMs) {
-        const QStringList found =
-            QDir(dir).entryList({QStringLiteral("*%1*.pdf").arg(title)}, QDir::Files);
-        if (!found.isEmpty()) {
-            const QString path = QDir(dir).filePath(found.first());
-            // cups-pdf writes the file in place; a page count means it is whole.
-            if (pdfPageCount(path) > 0)
-                return path;
-        }
-        QThread::msleep(200);
-    }
-    return {};
-}
-
-std::optional<int> waitForCopies(const QString& printer, const QString& title,
-                                 const QString& workDir) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < WaitMs) {
-        if (auto copies = completedJobCopies(printer, title, workDir))
-            return copies;
-        QThread::msleep(200);
-    }
-    return std::nullopt;
-}
 
 class CupsPrinter : public ::testing::Test {
 protected:
