@@ -58,7 +58,9 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
         label->setObjectName(QStringLiteral("Label%1").arg(index));
         label->setGeometry(place);
         label->setFont(dialogFont(points, bold));
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        // Centred both ways: a line of 12-point type is a little taller than its label, and
+        // centring shares the overhang between the blank space above and below the digits.
+        label->setAlignment(Qt::AlignCenter);
         label->setTextFormat(Qt::PlainText);
         Label.add(index, label);
     };
