@@ -1,6 +1,7 @@
 #include "app/frmInfo.h"
 
 #include "app/Allgemein.h"
+#include "app/Guarded.h"
 #include "app/Globals.h"
 #include "app/Language.h"
 #include "platform/runtime/Numbers.h"
@@ -74,7 +75,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
         flag->setGeometry(twipsRect(4560, 3360 + 360 * i, 480, 300));
         flag->setPicture(picture(QStringLiteral("imgLang%1").arg(i)));
         flag->setToolTip(QString::fromUtf8(tips[i]));
-        connect(flag, &forms::ImageControl::Click, this, [this, i] { imgLang_Click(i); });
+        connect(flag, &forms::ImageControl::Click, this, [this, i] { guarded([&] { imgLang_Click(i); }); });
         imgLang.add(i, flag);
     }
 
@@ -82,7 +83,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     ok->setObjectName(QStringLiteral("ok"));
     ok->setGeometry(twipsRect(3000, 3840, 975, 455));
     ok->setFont(dialogFont(8.25, true));
-    connect(ok, &QPushButton::clicked, this, [this] { OK_Click(); });
+    connect(ok, &QPushButton::clicked, this, [this] { guarded([&] { OK_Click(); }); });
     // The button has the focus from the first display on, not only once the window manager
     // has activated the box.
     ok->setFocus();

@@ -1,6 +1,7 @@
 // The main window's controls, their design properties and the window's own events.
 #include "app/frmLorvex.h"
 
+#include "app/Guarded.h"
 #include "app/Pictures.h"
 #include "platform/runtime/Numbers.h"
 
@@ -25,18 +26,6 @@ int twips(int value) {
 }
 QRect twipsRect(int left, int top, int width, int height) {
     return QRect(twips(left), twips(top), twips(width), twips(height));
-}
-
-// Every entry from Qt into the window's code ends here: whatever the trap did not handle is
-// logged rather than thrown into Qt's event loop.
-template <class F> void guarded(F&& f) noexcept {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        qWarning("Lorvex: unhandled error: %s", e.what());
-    } catch (...) {
-        qWarning("Lorvex: unhandled error");
-    }
 }
 
 void setBackground(QWidget* w, QColor color, QPalette::ColorRole role = QPalette::Window) {
@@ -96,6 +85,8 @@ void frmLorvex::createControls() {
 
     Bild = new forms::PictureBox(this);
     Bild->setObjectName(QStringLiteral("Bild"));
+    // First in the tab order, so the keyboard focus does not start on the print button.
+    Bild->setFocusPolicy(Qt::StrongFocus);
     Bild->setGeometry(twipsRect(450, 30, 4000, 5600));
 
     const struct {

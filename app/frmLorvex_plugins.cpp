@@ -35,7 +35,7 @@ void frmLorvex::AddPicture() {
             QString progId;
             bool accepted = false;
             trap.line(50050, [&] { name = lstFiles->List(p); });
-            trap.line(50060, [&] { RegServe(AppPath + u'/' + name, true); });
+            trap.line(50060, [&] { RegServe(InAppPath(name), true); });
             trap.line(50070, [&] { progId = progIdOf(name); });
             trap.line(50080, [&] { listed = com::CreateObject(progId); });
             trap.line(50090, [&] { accepted = CheckTyp(progId); });

@@ -66,7 +66,7 @@ void frmLorvex::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) {
         trap.line(50010, [&] { n = lstFiles->ListCount(); });
         // Rejected files too: every listed file was offered registration.
         for (int i = 0; i < n; ++i)
-            trap.line(50020, [&] { RegServe(AppPath + u'/' + lstFiles->List(i), false); });
+            trap.line(50020, [&] { RegServe(InAppPath(lstFiles->List(i)), false); });
     });
 }
 

@@ -1,5 +1,8 @@
 #include "platform/forms/TextBox.h"
 
+#include <QFocusEvent>
+#include <QMouseEvent>
+
 namespace forms {
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
@@ -9,6 +12,17 @@ TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
 void TextBox::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     emit GotFocus();
+    m_restoreSelection = event->reason() == Qt::MouseFocusReason && hasSelectedText();
+    m_selectionStart = selectionStart();
+    m_selectionLength = static_cast<int>(selectedText().size());
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event) {
+    QLineEdit::mouseReleaseEvent(event);
+    // A drag that selected text of its own keeps it.
+    if (m_restoreSelection && !hasSelectedText())
+        setSelection(m_selectionStart, m_selectionLength);
+    m_restoreSelection = false;
 }
 
 } // namespace forms

@@ -21,6 +21,14 @@ signals:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // A click that brings the focus also places the caret, which would undo what the GotFocus
+    // handler selected; the selection is put back when the click ends.
+    bool m_restoreSelection = false;
+    int m_selectionStart = -1;
+    int m_selectionLength = 0;
 };
 
 } // namespace forms

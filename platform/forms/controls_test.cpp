@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include "platform/forms/testing/TestApp.h"
 
@@ -136,6 +137,34 @@ TEST(TextBox, ChangeRunsForEveryChangeByCodeOrTypingAndGotFocusOnFocus) {
     EXPECT_EQ(focus, 1);
     box.select(0, 3);
     EXPECT_EQ(box.selectedText(), "105");
+}
+
+// A click into the box brings the focus and places the caret: what the GotFocus handler
+// selected must still be selected afterwards, so that typing replaces it.
+TEST(TextBox, WhatGotFocusSelectsSurvivesTheClickThatBroughtTheFocus) {
+    forms::TextBox box;
+    box.resize(80, 24);
+    box.setText("1");
+    QObject::connect(&box, &forms::TextBox::GotFocus, [&] { box.select(0, box.Text().size()); });
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QCoreApplication::sendEvent(&box, &in);
+    const QPointF at(5, 12);
+    QMouseEvent press(QEvent::MouseButtonPress, at, box.mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, box.mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&box, &release);
+    EXPECT_EQ(box.selectedText(), "1");
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_2, Qt::NoModifier, "2");
+    QCoreApplication::sendEvent(&box, &key);
+    EXPECT_EQ(box.Text(), "2");
+
+    // A later click inside the focused box just places the caret.
+    box.select(0, 1);
+    QCoreApplication::sendEvent(&box, &press);
+    QCoreApplication::sendEvent(&box, &release);
+    EXPECT_FALSE(box.hasSelectedText());
 }
 
 TEST(FileListBox, ListsMatchingFilesOfTheFolderSortedByNameWithoutRegardToCase) {
