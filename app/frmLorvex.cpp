@@ -274,6 +274,12 @@ void frmLorvex::closeEvent(QCloseEvent* event) {
 
 void frmLorvex::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isVisible())
+    if (event->type() != QEvent::WindowStateChange || !isVisible())
+        return;
+    // Maximising or restoring a maximised window also resizes it, and its resize event lays the
+    // window out once with the new size; only leaving or entering the minimised state (no
+    // resize) is laid out here.
+    const auto old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    if ((old & Qt::WindowMinimized) || isMinimized())
         guarded([&] { Form_ReSize(); });
 }

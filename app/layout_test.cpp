@@ -229,6 +229,12 @@ TEST_F(Window, ResizingLaysOutAgainAndMinimisingChangesNothing) {
     form->setWindowState(Qt::WindowNoState);
     EXPECT_EQ(form->repaints, 4);
     expectLaidOutFor(1000, 700);
+
+    // Maximising changes state and size together: the layout follows the new size.
+    form->setWindowState(Qt::WindowMaximized);
+    QApplication::processEvents();
+    EXPECT_NE(form->size(), QSize(1000, 700));
+    expectLaidOutFor(form->width(), form->height());
     EXPECT_EQ(reports, 0);
 }
 
