@@ -3,6 +3,7 @@
 #include "platform/forms/Settings.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/App.h"
+#include "platform/runtime/testing/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,7 @@ const QString kApp = QStringLiteral("Lorvex");
 const QString kSection = QStringLiteral("Optionen");
 const QString kKey = QStringLiteral("Sprache");
 
-int32_t errorOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using rt::testing::errorOf;
 } // namespace
 
 TEST(LanguageSetting, ReadWithOrWithoutTheBlank) {

@@ -1,5 +1,6 @@
 #include "app/frmCoins.h"
 #include "app/frmLorvex.h"
+#include "app/testing/ColouredSheet.h"
 
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/runtime/Numbers.h"
@@ -23,19 +24,8 @@ using forms::testing::RecordingSurface;
 
 constexpr float Tol = 1e-3f;
 
-QColor cellColour(int row, int col) {
-    return QColor(20 + row * 20, col ? 200 : 40, 90);
-}
-
-// A sheet of 10 x 2 cells of 8 x 8 pixels, each cell one colour of its own.
-QImage colouredSheet() {
-    QImage sheet(16, 80, QImage::Format_RGB32);
-    QPainter p(&sheet);
-    for (int row = 0; row < 10; ++row)
-        for (int col = 0; col < 2; ++col)
-            p.fillRect(col * 8, row * 8, 8, 8, cellColour(row, col));
-    return sheet;
-}
+using apptest::cellColour;
+using apptest::colouredSheet;
 
 void expectLine(const LineCall& l, float x1, float y1, float x2, float y2) {
     EXPECT_NEAR(l.x1, x1, Tol);

@@ -4,6 +4,7 @@
 #include "app/Guarded.h"
 #include "app/Globals.h"
 #include "app/Language.h"
+#include "platform/forms/Twips.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
 #include "platform/system/App.h"
@@ -15,13 +16,8 @@
 
 namespace {
 
-// Design sizes are in twips, 15 to the pixel.
-int px(int twips) {
-    return rt::CLng(twips / 15.0);
-}
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
+using forms::px;
+using forms::twipsRect;
 
 QImage picture(const QString& name) {
     return QImage::fromData(sys::findResource(res::about(), QStringLiteral("PICTURE"), name));

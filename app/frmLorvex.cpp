@@ -3,6 +3,7 @@
 
 #include "app/Guarded.h"
 #include "app/Pictures.h"
+#include "platform/forms/Twips.h"
 #include "platform/runtime/Numbers.h"
 
 #include <QApplication>
@@ -20,13 +21,6 @@ namespace {
 
 const QColor BackColor{128, 0, 0};
 
-// Design sizes are in twips, 15 to the pixel.
-int twips(int value) {
-    return rt::CLng(value / 15.0);
-}
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(twips(left), twips(top), twips(width), twips(height));
-}
 
 void setBackground(QWidget* w, QColor color, QPalette::ColorRole role = QPalette::Window) {
     QPalette p = w->palette();
@@ -55,14 +49,14 @@ frmLorvex::~frmLorvex() = default;
 void frmLorvex::createControls() {
     setWindowIcon(pictures::loadIcon(QStringLiteral("Lorvex")));
     // The client area's place and size; the frame goes around it.
-    setGeometry(twipsRect(1320, 1035, 10875, 8820));
+    setGeometry(forms::twipsRect(1320, 1035, 10875, 8820));
     setBackground(this, BackColor);
 
     // Windowless controls of the classic forms lie under every windowed one: created first.
     auto* shadow = new forms::Shape(this);
     shadow->setObjectName(QStringLiteral("shpBlatt"));
     shadow->setFillColor(QColor(64, 0, 0));
-    shadow->setGeometry(twipsRect(600, 180, 4000, 5600));
+    shadow->setGeometry(forms::twipsRect(600, 180, 4000, 5600));
     shpBlatt.add(0, shadow);
 
     lblToolbar = new QLabel(this);
@@ -70,7 +64,7 @@ void frmLorvex::createControls() {
     lblToolbar->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblToolbar->setLineWidth(1);
     setBackground(lblToolbar, QGuiApplication::palette().color(QPalette::Button));
-    lblToolbar->setGeometry(twipsRect(10200, 0, 675, 8820));
+    lblToolbar->setGeometry(forms::twipsRect(10200, 0, 675, 8820));
     lblToolbar->hide();
 
     imgHG = new forms::ImageControl(this);
@@ -87,7 +81,7 @@ void frmLorvex::createControls() {
     Bild->setObjectName(QStringLiteral("Bild"));
     // First in the tab order, so the keyboard focus does not start on the print button.
     Bild->setFocusPolicy(Qt::StrongFocus);
-    Bild->setGeometry(twipsRect(450, 30, 4000, 5600));
+    Bild->setGeometry(forms::twipsRect(450, 30, 4000, 5600));
 
     const struct {
         int16_t index;
@@ -103,7 +97,7 @@ void frmLorvex::createControls() {
         auto* button = new forms::CommandButton(this);
         button->setObjectName(QStringLiteral("PicBut%1").arg(b.index));
         button->setPicture(pictures::loadIcon(QString::fromLatin1(b.icon)));
-        button->setGeometry(twipsRect(10260, b.top, 570, 570));
+        button->setGeometry(forms::twipsRect(10260, b.top, 570, 570));
         if (b.tip)
             button->setToolTip(QString::fromUtf8(b.tip));
         button->hide();
@@ -117,18 +111,18 @@ void frmLorvex::createControls() {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameStyle(QFrame::NoFrame);
     setBackground(Frame1, BackColor);
-    Frame1->setGeometry(twipsRect(7500, 180, 2415, 6615));
+    Frame1->setGeometry(forms::twipsRect(7500, 180, 2415, 6615));
     Frame1->hide();
 
     cmbAuswahl = new forms::ComboBox(Frame1);
     cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
-    cmbAuswahl->setGeometry(twips(360), twips(360), twips(1695), cmbAuswahl->sizeHint().height());
+    cmbAuswahl->setGeometry(forms::px(360), forms::px(360), forms::px(1695), cmbAuswahl->sizeHint().height());
     connect(cmbAuswahl, &forms::ComboBox::Click, this,
             [this] { guarded([&] { cmbAuswahl_Click(); }); });
 
     cmbSide = new forms::ComboBox(Frame1);
     cmbSide->setObjectName(QStringLiteral("cmbSide"));
-    cmbSide->setGeometry(twips(360), twips(1080), twips(1695), cmbSide->sizeHint().height());
+    cmbSide->setGeometry(forms::px(360), forms::px(1080), forms::px(1695), cmbSide->sizeHint().height());
     connect(cmbSide, &forms::ComboBox::Click, this, [this] { guarded([&] { cmbSide_Click(); }); });
 
     const char* values[] = {"", "1", "2", "5", "10", "20", "50", "100", "200", "500", "1000"};
@@ -138,8 +132,8 @@ void frmLorvex::createControls() {
         option->setText(QString::fromLatin1(values[k]));
         option->setBackColor(BackColor);
         option->setForeColor(Qt::white);
-        option->setGeometry(k == 0 ? twipsRect(675, 5500, 1000, 255)
-                                   : twipsRect(675, 1680 + 360 * (k - 1), 1000, 255));
+        option->setGeometry(k == 0 ? forms::twipsRect(675, 5500, 1000, 255)
+                                   : forms::twipsRect(675, 1680 + 360 * (k - 1), 1000, 255));
         connect(option, &forms::OptionButton::Click, this,
                 [this, k] { guarded([&] { optIndex_Click(k); }); });
         optIndex.add(k, option);
@@ -154,12 +148,12 @@ void frmLorvex::createControls() {
         p.setColor(QPalette::WindowText, Qt::white);
         Label3->setPalette(p);
     }
-    Label3->setGeometry(twipsRect(480, 6000, 735, 255));
+    Label3->setGeometry(forms::twipsRect(480, 6000, 735, 255));
 
     txtCopy = new forms::TextBox(Frame1);
     txtCopy->setObjectName(QStringLiteral("txtCopy"));
     txtCopy->setAlignment(Qt::AlignCenter);
-    txtCopy->setGeometry(twipsRect(1440, 6000, 495, 285));
+    txtCopy->setGeometry(forms::twipsRect(1440, 6000, 495, 285));
     txtCopy->setText(QStringLiteral("1"));
     connect(txtCopy, &forms::TextBox::Change, this, [this] { guarded([&] { txtCopy_Change(); }); });
     connect(txtCopy, &forms::TextBox::GotFocus, this,

@@ -3,6 +3,7 @@
 // (the page measured in millimetres).
 #include "app/frmCoins.h"
 #include "app/frmLorvex.h"
+#include "app/testing/ColouredSheet.h"
 #include "app/testing/ScriptedReporter.h"
 
 #include "platform/forms/Printer.h"
@@ -36,19 +37,8 @@ using forms::testing::RecordingPrinter;
 
 namespace {
 
-QColor cellColour(int row, int col) {
-    return QColor(20 + row * 20, col ? 200 : 40, 90);
-}
-
-// 10 x 2 cells of 8 x 8 pixels, each of its own colour, so a printed cell tells which it was.
-QImage colouredSheet() {
-    QImage sheet(16, 80, QImage::Format_RGB32);
-    QPainter p(&sheet);
-    for (int row = 0; row < 10; ++row)
-        for (int col = 0; col < 2; ++col)
-            p.fillRect(col * 8, row * 8, 8, 8, cellColour(row, col));
-    return sheet;
-}
+using apptest::cellColour;
+using apptest::colouredSheet;
 
 // A message box of the copies box would block the print; close it and fail instead.
 struct NoModalWindow {

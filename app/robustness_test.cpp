@@ -14,7 +14,7 @@
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
 #include "platform/runtime/RuntimeError.h"
-#include "platform/runtime/testing/Robustness.h"
+#include "platform/runtime/testing/Errors.h"
 #include "platform/system/App.h"
 
 #include <gtest/gtest.h>

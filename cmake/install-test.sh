@@ -37,13 +37,16 @@ done
 moved=$work/moved
 mv "$prefix" "$moved"
 deps=$(ldd "$moved/lib/lorvex/Lorvex")
-echo "$deps" | grep -q "liblorvexplatform.so => $moved/lib/lorvex/liblorvexplatform.so" ||
+grep -q "liblorvexplatform.so => $moved/lib/lorvex/liblorvexplatform.so" <<<"$deps" ||
   fail "the program does not load the platform library beside itself:
 $deps"
-echo "$deps" | grep -q "not found" && fail "unresolved libraries:
+grep -q "not found" <<<"$deps" && fail "unresolved libraries:
 $deps"
 for f in Lorvex1.dll Lorvex2.dll Lorvex3.dll; do
-  ldd "$moved/lib/lorvex/$f" | grep -q "liblorvexplatform.so => $moved/lib/lorvex/" ||
+  # ldd's whole answer is read first: grep -q stops reading early, and with pipefail the SIGPIPE
+  # that a writer then gets would fail the check at random.
+  deps=$(ldd "$moved/lib/lorvex/$f")
+  grep -q "liblorvexplatform.so => $moved/lib/lorvex/" <<<"$deps" ||
     fail "$f does not load the platform library beside itself"
 done
 

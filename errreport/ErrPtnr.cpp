@@ -1,6 +1,7 @@
 // The dialog's form, its layout and the report entry with the continuation choice.
 #include "errreport/ErrPtnr.h"
 
+#include "platform/forms/Twips.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
 #include "platform/system/App.h"
@@ -23,15 +24,8 @@
 
 namespace {
 
-// The form is designed in twips; Qt gets pixels.
-constexpr double TwipsPerPixel = 15.0;
-
-int px(double twips) {
-    return rt::CLng(twips / TwipsPerPixel);
-}
-double twips(int pixels) {
-    return pixels * TwipsPerPixel;
-}
+using forms::px;
+using forms::twips;
 
 void placeTwips(QWidget* w, double left, double top, double width, double height) {
     w->setGeometry(px(left), px(top), px(width), px(height));

@@ -6,6 +6,7 @@
 #include "platform/com/TypeLib.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/Resources.h"
+#include "platform/runtime/testing/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,16 +31,7 @@ QString fixturePath(const QString& file) {
     return QDir(LORVEX_FIXTURE_DIR).absoluteFilePath(file);
 }
 
-template <class F> int32_t errorOf(F&& f, QString* description = nullptr) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
+using rt::testing::errorOf;
 
 // Runs a registration export the way the program does: load, run it as the start routine of a
 // bare thread of its own, free. E_UNEXPECTED when the library or the export is missing.

@@ -134,7 +134,7 @@ windows() {
 }
 
 # Whether window $1 of the program is on the screen.
-visible() { windows "" | grep -qx "$1"; }
+visible() { grep -qx "$1" <<<"$(windows "")"; }
 
 # Waits up to $2 seconds for exactly one visible window matching $1; prints its id.
 wait_window() {

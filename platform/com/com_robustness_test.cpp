@@ -5,7 +5,7 @@
 #include "platform/com/Registry.h"
 #include "platform/com/TypeLib.h"
 #include "platform/runtime/RuntimeError.h"
-#include "platform/runtime/testing/Robustness.h"
+#include "platform/runtime/testing/Errors.h"
 
 #include <gtest/gtest.h>
 

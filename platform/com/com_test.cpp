@@ -4,6 +4,7 @@
 #include "platform/com/Registry.h"
 #include "platform/com/TypeLib.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/testing/Errors.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -21,17 +22,7 @@ using namespace com;
 
 namespace {
 
-// Runs f and returns the number of the run-time error it raised (0 for none).
-template <class F> int32_t errorOf(F&& f, QString* description = nullptr) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        if (description)
-            *description = e.description();
-        return e.number();
-    }
-    return 0;
-}
+using rt::testing::errorOf;
 
 pid_t spawnTool(std::vector<std::string> args) {
     args.insert(args.begin(), LORVEX_COM_TOOL);

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include "platform/forms/testing/TestApp.h"
+#include "platform/runtime/testing/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +23,7 @@ namespace {
 const auto* const g_env =
     ::testing::AddGlobalTestEnvironment(new forms::testing::TestAppEnvironment);
 
-int32_t errorNumberOf(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using rt::testing::errorOf;
 
 struct ComboFixture : ::testing::Test {
     forms::ComboBox combo;
@@ -51,10 +45,10 @@ TEST_F(ComboFixture, AddingItemsSelectsNothingAndRunsNoClick) {
 }
 
 TEST_F(ComboFixture, SelectingIndexZeroOfAnEmptyListRaises380) {
-    EXPECT_EQ(errorNumberOf([&] { combo.setListIndex(0); }), rt::err::InvalidPropertyValue);
+    EXPECT_EQ(errorOf([&] { combo.setListIndex(0); }), rt::err::InvalidPropertyValue);
     combo.AddItem("only");
-    EXPECT_EQ(errorNumberOf([&] { combo.setListIndex(1); }), rt::err::InvalidPropertyValue);
-    EXPECT_EQ(errorNumberOf([&] { combo.setListIndex(-2); }), rt::err::InvalidPropertyValue);
+    EXPECT_EQ(errorOf([&] { combo.setListIndex(1); }), rt::err::InvalidPropertyValue);
+    EXPECT_EQ(errorOf([&] { combo.setListIndex(-2); }), rt::err::InvalidPropertyValue);
     EXPECT_EQ(combo.ListIndex(), -1);
     EXPECT_EQ(clicks, 0);
 }
@@ -94,8 +88,8 @@ TEST_F(ComboFixture, ItemDataKeepsThirtyTwoBitsPerItem) {
     combo.setItemData(1, 70000);
     EXPECT_EQ(combo.ItemData(0), INT32_MIN);
     EXPECT_EQ(combo.ItemData(1), 70000);
-    EXPECT_EQ(errorNumberOf([&] { combo.ItemData(2); }), 381);
-    EXPECT_EQ(errorNumberOf([&] { combo.setItemData(-1, 1); }), 381);
+    EXPECT_EQ(errorOf([&] { combo.ItemData(2); }), 381);
+    EXPECT_EQ(errorOf([&] { combo.setItemData(-1, 1); }), 381);
 }
 
 TEST(OptionButton, ClickRunsOnceWhenItBecomesSelectedByCodeOrUser) {
@@ -191,7 +185,7 @@ TEST(FileListBox, ListsMatchingFilesOfTheFolderSortedByNameWithoutRegardToCase) 
     EXPECT_EQ(list.List(0), "Lorvex1.dll");
     EXPECT_EQ(list.List(3), QString());
 
-    EXPECT_EQ(errorNumberOf([&] { list.setPath(dir.filePath("missing")); }), rt::err::PathNotFound);
+    EXPECT_EQ(errorOf([&] { list.setPath(dir.filePath("missing")); }), rt::err::PathNotFound);
     EXPECT_EQ(list.Path(), dir.path());
 }
 
@@ -201,7 +195,7 @@ TEST(ControlArray, AMissingElementRaises340) {
     images.add(0, new forms::ImageControl(&parent));
     images.add(2, new forms::ImageControl(&parent));
     EXPECT_NO_THROW(images(2));
-    EXPECT_EQ(errorNumberOf([&] { images(1); }), 340);
+    EXPECT_EQ(errorOf([&] { images(1); }), 340);
     EXPECT_EQ(images.Count(), 2);
 }
 
