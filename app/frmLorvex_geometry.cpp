@@ -6,7 +6,13 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
 
+#include <cmath>
+
 namespace {
+
+// How far below the top margin the first note and the first coin strip begin on paper (mm).
+constexpr double NoteTop = 11;
+constexpr double CoinStripTop = 10;
 
 // The size index of the current item: 0 the coin strip, else the note's front or back entry.
 int16_t sizeIndexOf(int16_t noteIndex, int16_t noteSide) {
@@ -48,10 +54,13 @@ void frmLorvex::ScaleFactor() {
         trap.line(50050, [&] {
             if (k < 0 || k >= static_cast<int>(NoteSizes.size()))
                 rt::raiseError(rt::err::SubscriptOutOfRange);
-            // Whole rows: both operands are rounded before the division (52.5 counts as 52).
-            RowsPerPage = rt::CSng(rt::IntDiv(static_cast<double>(forms::Printer().ScaleHeight()) -
-                                                  MarginTop - MarginBottom,
-                                              NoteSizes[k].height));
+            // Only the rows between the first item's top (11 mm below the top margin for notes,
+            // 10 mm for coin strips) and the bottom margin, at their true heights: the last item
+            // and its closing cut line stay on the paper.
+            const double firstItem = k == 0 ? CoinStripTop : NoteTop;
+            const double room = static_cast<double>(forms::Printer().ScaleHeight()) - MarginTop -
+                                MarginBottom - firstItem;
+            RowsPerPage = rt::CSng(std::trunc(rt::FDiv(room, NoteSizes[k].height)));
         });
         trap.line(50060, [&] {
             TopFraction = rt::CSng(rt::FDiv(MarginTop, forms::Printer().ScaleHeight()));

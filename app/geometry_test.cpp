@@ -10,6 +10,7 @@
 #include "platform/forms/testing/TestApp.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -125,8 +126,9 @@ TEST_F(Geometry, SizeTableHoldsCoinStripAndBothSidesOfEveryNote) {
 }
 
 TEST_F(Geometry, RowsPerPageOnA4ForEveryItemAndSide) {
-    // Remaining height 287.2 - 5 - 6 = 276.2 counts as 276.
-    const float rows[] = {10, 7, 7, 6, 6, 6, 6, 5, 5, 5, 5};
+    // 287.2 - 5 - 6 = 276.2 mm between the margins; the first strip begins 10 mm, the first note
+    // 11 mm below the top margin: 266.2 mm for strips of 27, 265.2 mm for notes.
+    const float rows[] = {9, 7, 7, 6, 6, 6, 5, 5, 5, 5, 5};
     for (int16_t index = 0; index <= 10; ++index)
         for (int16_t side = 0; side <= 1; ++side) {
             SCOPED_TRACE(testing::Message() << "NoteIndex " << index << " side " << side);
@@ -163,7 +165,7 @@ struct RowsCase {
 class RowsCases : public Geometry, public ::testing::WithParamInterface<RowsCase> {};
 
 // The paper is chosen so that the bottom margin is 1 mm; the top margin follows the offset.
-TEST_P(RowsCases, RemainingHeightIsRoundedBeforeTheDivision) {
+TEST_P(RowsCases, OnlyWholeItemsBelowTheFirstItemsTopCount) {
     const RowsCase c = GetParam();
     const int16_t top = rt::Add16(rt::CInt(c.offsetY / 11.8125), 1);
     printer->offsetYDots = c.offsetY;
@@ -179,13 +181,76 @@ TEST_P(RowsCases, RemainingHeightIsRoundedBeforeTheDivision) {
 
 INSTANTIATE_TEST_SUITE_P(
     Heights, RowsCases,
-    ::testing::Values(RowsCase{242.5, 50, 0, 8},    // 242.5 counts as 242: 8 strips of 27
-                      RowsCase{269.5, 50, 0, 10},   // 269.5 counts as 270: 10 strips
-                      RowsCase{276.5, 50, 10, 5},   // 276 / 52 (value 1000: 52.5 counts as 52)
-                      RowsCase{277.5, 50, 6, 6},    // 278 / 45 (value 50: 44.8 counts as 45)
-                      RowsCase{35.5, 50, 1, 1},     // 36 / 36
-                      RowsCase{35.4, 50, 1, 0},     // below one note
-                      RowsCase{-30, 1000, 0, -1})); // with the coin strip
+    ::testing::Values(RowsCase{10 + 27 * 8 + 0.1, 50, 0, 8},  // 8 strips of 27 below 10 mm
+                      RowsCase{10 + 27 * 8 - 0.1, 50, 0, 7},  // the 8th strip 0.1 mm short
+                      RowsCase{11 + 52.5 * 5 + 0.1, 50, 10, 5}, // value 1000 at its true 52.5
+                      RowsCase{11 + 52.5 * 5 - 0.4, 50, 10, 4}, // 52 would still count 5
+                      RowsCase{11 + 36.4 - 0.1, 50, 1, 0},    // below one note
+                      RowsCase{-30, 1000, 0, -1}));           // with the coin strip
+
+// A printer of some paper, printable area and resolution (as GetDeviceCaps and the printer
+// object report them).
+struct Device {
+    const char* name;
+    int32_t paperWidthTwips, paperHeightTwips;
+    double printableWidthMm, printableHeightMm;
+    int32_t offsetXDots, offsetYDots, dpi;
+};
+
+constexpr double Pt = 25.4 / 72; // mm
+const Device Devices[] = {
+    {"A4 whole page", 11906, 16838, 210, 297, 0, 0, 300},
+    // Borders of 12, 12, 18 and 36 points (left, top, right, bottom).
+    {"A4 with borders", 11906, 16838, 210 - 30 * Pt, 297 - 48 * Pt, 50, 50, 300},
+    {"A4 at 600 dpi", 11906, 16838, 201.5, 287.2, 100, 100, 600},
+    {"Letter whole page", 12240, 15840, 215.9, 279.4, 0, 0, 300},
+    {"Letter with borders", 12240, 15840, 215.9 - 36 * Pt, 279.4 - 48 * Pt, 75, 50, 300},
+    {"Letter at 600 dpi", 12240, 15840, 207.4, 269.6, 100, 100, 600},
+};
+
+// Every item on every paper: the last item and its closing cut line lie inside the printable
+// area above the bottom margin, and one more item would not.
+TEST_F(Geometry, TheLastItemOfEverySizeStaysAboveTheBottomMargin) {
+    for (const Device& d : Devices)
+        for (int16_t index = 0; index <= 10; ++index)
+            for (int16_t side = 0; side <= 1; ++side) {
+                if (index == 0 && side == 1)
+                    continue; // the coin strip is one size
+                SCOPED_TRACE(testing::Message() << d.name << ", NoteIndex " << index << ", side "
+                                                << side);
+                printer->paperWidthTwips = d.paperWidthTwips;
+                printer->paperHeightTwips = d.paperHeightTwips;
+                printer->printableWidthMm = d.printableWidthMm;
+                printer->printableHeightMm = d.printableHeightMm;
+                printer->offsetXDots = d.offsetXDots;
+                printer->offsetYDots = d.offsetYDots;
+                printer->dpi = d.dpi;
+                printer->lines.clear();
+                printer->pictures.clear();
+                form->NoteIndex = index;
+                form->NoteSide = side;
+                form->ScaleFactor();
+                const int16_t k = index == 0 ? 0 : index * 2 + side - 1;
+                if (index == 0)
+                    form->PaintCoins(*printer, 0, 1);
+                else
+                    form->PaintNotes(*printer, k, 1);
+                ASSERT_TRUE(reports.empty());
+                ASSERT_GE(form->RowsPerPage, 1.0f);
+                ASSERT_EQ(printer->pictures.size(), size_t(form->RowsPerPage));
+
+                const double limit = printer->ScaleHeight() - form->MarginBottom;
+                const double lastBottom =
+                    printer->pictures.back().y + printer->pictures.back().height;
+                double lowestCut = 0;
+                for (const auto& l : printer->lines)
+                    if (l.y1 == l.y2)
+                        lowestCut = std::max<double>(lowestCut, l.y1);
+                EXPECT_NEAR(lowestCut, lastBottom, 1e-3);
+                EXPECT_LE(lastBottom, limit + 1e-3);
+                EXPECT_GT(lastBottom + form->NoteSizes[k].height, limit);
+            }
+}
 
 TEST_F(Geometry, PrintableHeightZeroIsADivisionByZero) {
     printer->printableHeightMm = 0;

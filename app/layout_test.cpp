@@ -242,7 +242,7 @@ TEST_F(Window, OptionsSelectTheItemAndSideListTheSide) {
     form->show();
     form->optIndex(0).click();
     EXPECT_EQ(form->NoteIndex, 0);
-    EXPECT_EQ(form->RowsPerPage, 10.0f);
+    EXPECT_EQ(form->RowsPerPage, 9.0f); // 287.2 - 5 - 6 - 10 mm: 9 strips of 27
     EXPECT_EQ(form->repaints, 3);
 
     form->optIndex(10).setValue(true);

@@ -135,8 +135,9 @@ TEST_F(RecordedPrint, CoinStripsOfTheChosenSide) {
         select(0, side);
         print(QStringLiteral("1"));
         EXPECT_TRUE(reporter.reports.empty());
-        ASSERT_EQ(printer->pictures.size(), 10u);
-        for (size_t k = 0; k < 10; ++k) {
+        // 9 strips of 27 mm fit below the first one's top, 15 mm down, and above 281.2 mm.
+        ASSERT_EQ(printer->pictures.size(), 9u);
+        for (size_t k = 0; k < 9; ++k) {
             EXPECT_NEAR(printer->pictures[k].x, 10, 1e-3);
             EXPECT_NEAR(printer->pictures[k].y, 15 + 27.0 * k, 1e-3);
             EXPECT_NEAR(printer->pictures[k].width, 180.9, 1e-3);
@@ -277,13 +278,8 @@ class CupsPrint : public ::testing::Test {
 protected:
     void SetUp() override {
         forms::testing::testApp();
-        if (QPrinterInfo::defaultPrinter().isNull())
-            GTEST_SKIP() << "No CUPS default printer is set up; scripts/test sets one up "
-                            "(cups-pdf) and runs this test";
-        pdfDir = qEnvironmentVariable("LORVEX_CUPS_PDF_DIR");
-        if (pdfDir.isEmpty())
-            GTEST_SKIP() << "The default printer is not the cups-pdf queue of scripts/test "
-                            "(LORVEX_CUPS_PDF_DIR is not set); nothing is printed on it";
+        LORVEX_REQUIRE_CUPS_QUEUES();
+        pdfDir = forms::testing::cupsQueueFolder(qEnvironmentVariable("LORVEX_CUPS_QUEUE"));
         auto owned = std::make_unique<forms::QtPrinter>();
         printer = owned.get();
         previous = forms::setPrinter(std::move(owned));

@@ -157,6 +157,8 @@ void ErrPtnr::printProtocol(QString protocol) {
     // indented by 20 blanks that do not count.
     constexpr qsizetype MaxColumn = 73;
     forms::PrinterObject& printer = forms::Printer();
+    // A sheet printed before leaves its light grey behind.
+    printer.setForeColor(QColor(Qt::black));
     protocol += CrLf;
     for (qsizetype end = protocol.indexOf(CrLf); end >= 0; end = protocol.indexOf(CrLf)) {
         QString source = protocol.left(end) + QLatin1Char(' ');

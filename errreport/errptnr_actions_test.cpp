@@ -125,6 +125,8 @@ TEST_F(ActionsTest, PrintWrapsAtSeventyThreeColumns) {
 }
 
 TEST_F(ActionsTest, PrintedProtocolLinesAndEndOfJob) {
+    // A sheet printed before leaves the printer drawing in light grey; the protocol is black.
+    printer->foreColor = QColor(192, 192, 192);
     errtest::ModalDriver driver;
     driver.dialogClicks(dialog.cmdProtocol(0)).dialogClicks(dialog.cmdProtocol(0));
     report(driver);
@@ -135,6 +137,8 @@ TEST_F(ActionsTest, PrintedProtocolLinesAndEndOfJob) {
     for (int i = 0; i < 19; ++i)
         EXPECT_EQ(printer->printed[i], lines[i] + QLatin1Char(' ')) << i;
     EXPECT_EQ(printer->printed[18], QStringLiteral(" "));
+    for (std::size_t i = 0; i < printer->printed.size(); ++i)
+        EXPECT_EQ(printer->printedColors[i], QColor(Qt::black)) << i;
 }
 
 TEST_F(ActionsTest, LongFirstWordStandsAloneAndEmptyLinePrintsOneBlank) {

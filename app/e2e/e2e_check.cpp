@@ -378,6 +378,52 @@ int sheet(const QStringList& args) {
     return ok ? 0 : 1;
 }
 
+// The items lie inside the printable area (the paper less the unprintable borders, in
+// millimetres), and so do the horizontal cut lines above and below each item; only the cut
+// lines' overhanging ends may run into a border. Left of the column only the horizontal cut
+// lines reach, one more than there are items.
+int onPaper(const QStringList& args) {
+    if (args.size() != 6)
+        return 2;
+    const double left = args[1].toDouble(), top = args[2].toDouble();
+    const double right = args[3].toDouble(), bottom = args[4].toDouble();
+    const int expectedItems = args[5].toInt();
+    const QImage page = forms::testing::renderPdfPage(args[0], Dpi);
+    if (page.isNull())
+        return 2;
+    const double paperWidth = mm(page.width()), paperHeight = mm(page.height());
+    const auto pictures = forms::testing::boundsOf(
+        page, [](QRgb c) { return !isWhite(c) && !forms::testing::isDark(c); });
+    const auto ink = forms::testing::boundsOf(page, [](QRgb c) { return !isWhite(c); });
+    if (!pictures || !ink)
+        return fail("nothing printed");
+    // The horizontal cut lines' left ends stick out furthest; 1 mm in, only they are crossed.
+    const std::vector<double> horizontals =
+        lineCentres(page, ink->left() + int(1 / 25.4 * Dpi), false);
+    if (horizontals.empty())
+        return fail("no horizontal cut lines");
+    constexpr double Tol = 0.3;
+    bool ok = true;
+    const auto within = [&](const char* what, double seen, double border) {
+        const bool good = seen >= border - Tol;
+        std::printf("%s: %.2f mm from the paper's edge (border %.2f)%s\n", what, seen, border,
+                    good ? "" : "  <-- on the unprintable border");
+        ok = ok && good;
+    };
+    std::printf("page %.1f x %.1f mm\n", paperWidth, paperHeight);
+    within("items, left", mm(pictures->left()), left);
+    within("items, top", mm(pictures->top()), top);
+    within("items, right", paperWidth - mm(pictures->right() + 1), right);
+    within("items, bottom", paperHeight - mm(pictures->bottom() + 1), bottom);
+    within("first horizontal cut line, top", mm(horizontals.front()), top);
+    within("last horizontal cut line, bottom", paperHeight - mm(horizontals.back()), bottom);
+    const int items = int(horizontals.size()) - 1;
+    std::printf("%zu horizontal cut lines: %d items (expected %d)%s\n", horizontals.size(), items,
+                expectedItems, items == expectedItems ? "" : "  <-- wrong");
+    ok = ok && items == expectedItems;
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -399,6 +445,8 @@ int main(int argc, char** argv) {
         rc = printer(args);
     } else if (command == QStringLiteral("sheet")) {
         rc = sheet(args);
+    } else if (command == QStringLiteral("onpaper")) {
+        rc = onPaper(args);
     }
     if (rc == 2)
         std::fprintf(stderr, "e2e_check: wrong use or unreadable input\n");

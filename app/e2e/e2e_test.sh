@@ -7,10 +7,13 @@
 # Run 1: close the about box, pick Scalu, value 50, the back side and 2 copies, print, switch to
 # English, end. The preview, the printed PDF, the job's copies, the registration store, the
 # settings and the exit are checked. Run 2: a text file named like a plug-in lies first in the
-# folder; the error dialog shows once, is ignored, and the good currencies are listed.
+# folder; the error dialog shows once, is ignored, and the good currencies are listed. Run 3: no
+# printer at all; no dialog at start, the preview shows, and the print button saves one page as a
+# PDF file through the save dialog. Run 4: a printer with unprintable borders; notes of four
+# values and the coin strip print whole inside its printable area.
 #
-# Screenshots go to SHOTS_DIR (kept after the run). Exit 77 when no printer queue of
-# scripts/test is there.
+# Screenshots go to SHOTS_DIR (kept after the run). Exit 77 when the printer queues of
+# scripts/test are not there (a failure under CI).
 set -uo pipefail
 
 if [ $# -ne 5 ]; then
@@ -19,9 +22,11 @@ if [ $# -ne 5 ]; then
 fi
 bin=$1 fixtures=$2 check=$3 artwork=$4 shots=$5
 
-if [ -z "${LORVEX_CUPS_PDF_DIR:-}" ]; then
-  echo "SKIPPED: LORVEX_CUPS_PDF_DIR is not set, so there is no cups-pdf default printer whose"
-  echo "pages this test can read back; scripts/test starts one (scripts/cups-pdf-printer)."
+if [ -z "${LORVEX_CUPS_PDF_ROOT:-}" ] || [ -z "${LORVEX_CUPS_QUEUE:-}" ]; then
+  echo "the printer queues of scripts/test are not set up, so there is no cups-pdf printer whose"
+  echo "pages this test can read back; scripts/test starts them (scripts/cups-pdf-printer)."
+  [ -n "${CI:-}" ] && { echo "FAIL: under CI this test must run"; exit 1; }
+  echo "SKIPPED"
   exit 77
 fi
 for tool in xvfb-run xdotool xwd pdfinfo pdftoppm ipptool lpstat; do
@@ -317,9 +322,11 @@ end_program() {
   pass "the program ended with code 0, $took ms after the end click"
 }
 
-# The print jobs of the default printer over IPP: "id,name,copies,state" lines.
+# The print jobs of a queue (the default printer unless named) over IPP: "id,name,copies,state"
+# lines.
 printer_name=$(lpstat -d 2>/dev/null | sed -n 's/^system default destination: //p')
-[ -n "$printer_name" ] || fail "no CUPS default printer"
+[ "$printer_name" = "$LORVEX_CUPS_QUEUE" ] ||
+  fail "the default printer of this HOME is '$printer_name', not the test queue $LORVEX_CUPS_QUEUE"
 cat >"$work/jobs.test" <<'EOF'
 {
   OPERATION Get-Jobs
@@ -337,8 +344,48 @@ cat >"$work/jobs.test" <<'EOF'
 }
 EOF
 jobs() {
-  ipptool -c "ipp://localhost/printers/$printer_name" "$work/jobs.test" 2>/dev/null |
+  ipptool -c "ipp://localhost/printers/${1:-$printer_name}" "$work/jobs.test" 2>/dev/null |
     grep -E '^[0-9]+,'
+}
+last_job_of() {
+  local last
+  last=$(jobs "$1" | cut -d, -f1 | sort -n | tail -n 1)
+  echo "${last:-0}"
+}
+
+# Waits for the program's next completed job on queue $1 after job $2 and for the PDF the queue
+# wrote for it; sets job_id, copies and pdf.
+await_printed() {
+  local queue=$1 last=$2 job start
+  start=$(now_ms)
+  job=
+  while [ $(($(now_ms) - start)) -lt 60000 ]; do
+    job=$(jobs "$queue" | awk -F, -v last="$last" '$1 > last && $2 == "Lorvex" && $4 == "completed"' | tail -n 1)
+    [ -n "$job" ] && break
+    [ -z "$(windows "$dialog_title")" ] || fail "the print button brought up the error dialog"
+    sleep 0.3
+  done
+  [ -n "$job" ] || fail "no completed print job of the program on $queue within 60 s (jobs: $(jobs "$queue" | tail -n 3 | tr '\n' ' '))"
+  job_id=${job%%,*}
+  copies=$(echo "$job" | cut -d, -f3)
+  pdf=
+  start=$(now_ms)
+  while [ $(($(now_ms) - start)) -lt 20000 ]; do
+    pdf=$(ls -t "$LORVEX_CUPS_PDF_ROOT/$queue"/*-job_"$job_id".pdf 2>/dev/null | head -n 1)
+    [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1 && break
+    pdf=
+    sleep 0.3
+  done
+  [ -n "$pdf" ] || fail "no PDF of job $job_id in $LORVEX_CUPS_PDF_ROOT/$queue"
+}
+
+# A folder holding a copy of the program, as a user installs it.
+program_files=(Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so)
+copy_program() {
+  mkdir -p "$1"
+  for f in "${program_files[@]}"; do
+    cp "$bin/$f" "$1/" || fail "cannot copy $bin/$f"
+  done
 }
 
 "$check" printer || fail "this test is written for the A4 cups-pdf queue of scripts/cups-pdf-printer"
@@ -346,12 +393,8 @@ jobs() {
 # ---------------------------------------------------------------------------------------------
 log "run 1: the happy path"
 prog1=$work/program1
-mkdir -p "$prog1"
-for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so; do
-  cp "$bin/$f" "$prog1/" || fail "cannot copy $bin/$f"
-done
-last_job=$(jobs | cut -d, -f1 | sort -n | tail -n 1)
-last_job=${last_job:-0}
+copy_program "$prog1"
+last_job=$(last_job_of "$printer_name")
 
 start_program "$prog1" "$work/run1.log"
 main=$(wait_window "$main_title" 20) || fail "the main window did not show after the about box"
@@ -388,31 +431,12 @@ fi
 click $((X + but_x)) $((Y + print_y))
 rest_pointer
 # The print runs inside the click; the job then goes through CUPS.
-job=
-start=$(now_ms)
-while [ $(($(now_ms) - start)) -lt 60000 ]; do
-  job=$(jobs | awk -F, -v last="$last_job" '$1 > last && $2 == "Lorvex" && $4 == "completed"' | tail -n 1)
-  [ -n "$job" ] && break
-  [ -z "$(windows "$dialog_title")" ] || fail "the print button brought up the error dialog"
-  sleep 0.3
-done
-[ -n "$job" ] || fail "no completed print job of the program within 60 s (jobs: $(jobs | tail -n 3 | tr '\n' ' '))"
-job_id=${job%%,*}
-copies=$(echo "$job" | cut -d, -f3)
+await_printed "$printer_name" "$last_job"
 if [ "$copies" = 2 ]; then
   pass "print job $job_id completed with 2 copies"
 else
   fault "print job $job_id has ${copies:-1} copies, not 2"
 fi
-pdf=
-start=$(now_ms)
-while [ $(($(now_ms) - start)) -lt 20000 ]; do
-  pdf=$(ls -t "$LORVEX_CUPS_PDF_DIR"/*-job_"$job_id".pdf 2>/dev/null | head -n 1)
-  [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1 && break
-  pdf=
-  sleep 0.3
-done
-[ -n "$pdf" ] || fail "no PDF of job $job_id in $LORVEX_CUPS_PDF_DIR"
 pages=$(pdfinfo "$pdf" | sed -n 's/^Pages: *//p')
 [ "$pages" = 2 ] || fault "the PDF of job $job_id has ${pages:-no} pages, not the 2 copies of one page"
 cp "$pdf" "$shots/printed.pdf"
@@ -450,10 +474,7 @@ fi
 # ---------------------------------------------------------------------------------------------
 log "run 2: a text file named like a plug-in"
 prog2=$work/program2
-mkdir -p "$prog2"
-for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so; do
-  cp "$bin/$f" "$prog2/" || fail "cannot copy $bin/$f"
-done
+copy_program "$prog2"
 cp "$fixtures/LorvexText.dll" "$prog2/Lorvex0.dll" || fail "cannot copy the text fixture"
 ept=$prog2/Lorvex.EPT
 
@@ -500,6 +521,107 @@ if [ -n "$(registered)" ]; then
 else
   pass "no plug-in is registered any more"
 fi
+
+# ---------------------------------------------------------------------------------------------
+log "run 3: no printer at all"
+prog3=$work/program3
+copy_program "$prog3"
+saved=$work/saved/sheet.pdf
+mkdir -p "$work/saved"
+# A scheduler that is not there: CUPS offers no printer.
+CUPS_SERVER=$work/no-cups.sock start_program "$prog3" "$work/run3.log"
+main=$(wait_window "$main_title" 20) || fail "without a printer the main window did not show after the about box"
+[ -z "$(windows "$dialog_title")" ] || fail "without a printer an error dialog shows at start"
+pass "without a printer the program starts without an error dialog"
+geometry "$main"
+layout "$WIDTH" "$HEIGHT"
+win=("$X" "$Y" "$WIDTH" "$HEIGHT")
+click $((X + $(option_x))) $((Y + $(option_y 1))) # back to value 1, front
+rest_pointer
+see 20 run3-start "${win[@]}" 0 "${brindel[@]}" ||
+  fail "without a printer the preview does not show Brindel's value 1 ($seen): $said"
+pass "without a printer the preview shows the page: $seen"
+click $((X + but_x)) $((Y + print_y))
+save_dialog=$(wait_window 'Print to PDF' 20) || fail "the print button brought up no save dialog"
+shot save-dialog
+pass "the print button asks where to save the PDF: $shot_path"
+focus "$save_dialog"
+keys ctrl+a
+type_text "$saved"
+keys Return
+wait_gone "Print to PDF" 10 || fail "the save dialog did not close"
+[ -z "$(windows "$dialog_title")" ] || fail "saving the PDF brought up the error dialog"
+start=$(now_ms)
+until pdfinfo "$saved" >/dev/null 2>&1; do
+  [ $(($(now_ms) - start)) -lt 10000 ] || fail "no PDF at $saved"
+  sleep 0.2
+done
+pages=$(pdfinfo "$saved" | sed -n 's/^Pages: *//p')
+size=$(pdfinfo "$saved" | sed -n 's/^Page size: *//p')
+[ "$pages" = 1 ] || fault "the saved PDF has ${pages:-no} pages, not 1"
+# A4 or, in a locale that measures in US units, Letter, at true size.
+if awk -v s="$size" 'BEGIN { split(s, a, " "); w = a[1]; h = a[3];
+      exit !((w > 594 && w < 596.5 && h > 841 && h < 843) || (w > 611 && w < 613 && h > 791 && h < 793)) }'; then
+  pass "the saved PDF is one page of $size"
+else
+  fault "the saved PDF's page is $size, neither A4 nor Letter"
+fi
+cp "$saved" "$shots/saved.pdf"
+pdftoppm -r 60 -singlefile -png "$saved" "$shots/saved-page" >/dev/null 2>&1
+report=$("$check" sheet "$saved" 70 36.4 7 0 "${brindel[@]}" 2>&1) &&
+  report2=$("$check" onpaper "$saved" 0 0 0 0 7 2>&1)
+ok=$?
+echo "$report" "$report2" | sed 's/^/    /'
+if [ "$ok" -eq 0 ]; then
+  pass "the saved page holds seven whole notes of value 1 at 70 x 36.4 mm: $shots/saved-page.png"
+else
+  fault "the saved page is not seven whole notes of value 1 at true size ($shots/saved.pdf)"
+fi
+end_program
+
+# ---------------------------------------------------------------------------------------------
+log "run 4: a printer with unprintable borders"
+bordered=LorvexPDFBorders
+prog4=$work/program4
+copy_program "$prog4"
+mkdir -p "$HOME/.cups"
+echo "Default $bordered" >"$HOME/.cups/lpoptions"
+start_program "$prog4" "$work/run4.log"
+main=$(wait_window "$main_title" 20) || fail "the main window did not show after the about box"
+geometry "$main"
+layout "$WIDTH" "$HEIGHT"
+# Borders of 12, 12, 18 and 36 points: 4.23, 4.23, 6.35 and 12.7 mm (left, top, right, bottom).
+# Between the first item's top and the bottom margin fit 6 notes of value 1 (36.4 mm), 6 of
+# value 5 (39.9 mm), 5 of value 200 (49 mm), 4 of value 1000 (52.5 mm) and 9 coin strips.
+for item in "1 6 70 36.4 0" "3 6 77 39.9 4" "8 5 94.5 49 14" "10 4 101.5 52.5 18" "coins 9"; do
+  read -r k items width height cell <<<"$item"
+  if [ "$k" = coins ]; then
+    click $((X + $(option_x))) $((Y + frame_y + 367 + 8))
+  else
+    click $((X + $(option_x))) $((Y + $(option_y "$k")))
+  fi
+  last_job=$(last_job_of "$bordered")
+  click $((X + but_x)) $((Y + print_y))
+  rest_pointer
+  await_printed "$bordered" "$last_job"
+  cp "$pdf" "$shots/bordered-$k.pdf"
+  report=$("$check" onpaper "$pdf" 4.23 4.23 6.35 12.7 "$items" 2>&1)
+  ok=$?
+  if [ "$ok" -eq 0 ] && [ "$k" != coins ]; then
+    report="$report
+$("$check" sheet "$pdf" "$width" "$height" "$items" "$cell" "${brindel[@]}" 2>&1)"
+    ok=$?
+  fi
+  echo "$report" | sed 's/^/    /'
+  if [ "$ok" -eq 0 ]; then
+    pass "option $k on the bordered printer: $items whole items inside the printable area"
+  else
+    pdftoppm -r 60 -singlefile -png "$pdf" "$shots/bordered-$k" >/dev/null 2>&1
+    fault "option $k on the bordered printer does not print $items whole items inside the printable area ($shots/bordered-$k.pdf)"
+  fi
+done
+end_program
+echo "Default $LORVEX_CUPS_QUEUE" >"$HOME/.cups/lpoptions"
 
 rm -rf "$work"
 [ "$failed" -eq 0 ] || echo "screenshots and the printed page: $shots"

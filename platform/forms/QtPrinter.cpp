@@ -5,14 +5,21 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/Gdi.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QLocale>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPen>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -52,7 +59,44 @@ QSizeF paperInches(const QPageLayout& layout) {
     return inches;
 }
 
+// Why a printer's paper cannot carry a page ("" when it can).
+QString unusablePaper(const QPageLayout& layout, int dpi) {
+    if (layout.fullRectPixels(dpi).isEmpty())
+        return QStringLiteral("declares a paper of no size (\"%1\")").arg(layout.pageSize().name());
+    if (layout.paintRectPixels(dpi).isEmpty())
+        return QStringLiteral("declares no printable area on its paper (\"%1\")")
+            .arg(layout.pageSize().name());
+    return {};
+}
+
+QString askWhereToSave(const QString& suggestedPath) {
+    QFileDialog dialog(QApplication::activeWindow(), QFileDialog::tr("Print to PDF"),
+                       QFileInfo(suggestedPath).absolutePath(),
+                       QFileDialog::tr("PDF files (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(QFileInfo(suggestedPath).fileName());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+QtPrinter::SaveAsChooser& saveAsChooser() {
+    static QtPrinter::SaveAsChooser chooser = askWhereToSave;
+    return chooser;
+}
+
 } // namespace
+
+QtPrinter::SaveAsChooser QtPrinter::setSaveAsChooser(SaveAsChooser chooser) {
+    std::swap(saveAsChooser(), chooser);
+    return chooser ? chooser : askWhereToSave;
+}
+
+QPageSize QtPrinter::builtInPaper(const QLocale& locale) {
+    return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                           : QPageSize::A4);
+}
 
 QtPrinter::QtPrinter() : QtPrinter(Kind::DefaultPrinter, QString()) {}
 
@@ -81,10 +125,16 @@ QtPrinter::~QtPrinter() {
 }
 
 QString QtPrinter::printerName() const {
-    return m_printer && m_kind != Kind::PdfFile ? m_printer->printerName() : QString();
+    return m_printer && m_kind != Kind::PdfFile && !m_builtIn ? m_printer->printerName()
+                                                              : QString();
 }
 
 int QtPrinter::resolution() { return device().resolution(); }
+
+bool QtPrinter::isBuiltInPdf() {
+    device();
+    return m_builtIn;
+}
 
 QPrinter& QtPrinter::device() {
     if (m_printer)
@@ -104,29 +154,91 @@ QPrinter& QtPrinter::device() {
                                       ? QPrinterInfo::defaultPrinter()
                                       : QPrinterInfo::printerInfo(m_target);
         if (info.isNull()) {
-            if (m_kind == Kind::DefaultPrinter)
-                printerError(QStringLiteral("No default printer is set up"));
-            printerError(QStringLiteral("The printer \"%1\" is not set up").arg(m_target));
+            if (m_kind == Kind::NamedPrinter)
+                printerError(QStringLiteral("The printer \"%1\" is not set up").arg(m_target));
+            // Most desktops have no printer: print to a PDF file instead, without a word.
+            useBuiltInPdf();
+        } else if (m_kind == Kind::NamedPrinter) {
+            m_printer = cupsDevice(info);
+        } else {
+            try {
+                m_printer = cupsDevice(info);
+            } catch (const rt::RuntimeError&) {
+                // Reported once; from then on the built-in PDF printer stands in, so the
+                // requests that follow do not fail one after another.
+                useBuiltInPdf();
+                throw;
+            }
         }
-        auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        if (!printer->isValid() || printer->outputFormat() != QPrinter::NativeFormat)
-            printerError(
-                QStringLiteral("The printer \"%1\" cannot be used").arg(info.printerName()));
-        // The page margins are worked out from the printable area's offsets in device dots at
-        // 11.8125 dots per millimetre, so the device counts its dots at 300 per inch. Lines
-        // and text stay vectors and pictures keep their own pixels in the job.
-        printer->setResolution(DeviceDpi);
-        m_printer = std::move(printer);
     }
     m_copies = rt::CInt(std::max(1, m_printer->copyCount()));
     return *m_printer;
+}
+
+std::unique_ptr<QPrinter> QtPrinter::cupsDevice(const QPrinterInfo& info) {
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    const QString name = info.printerName();
+    if (!printer->isValid() || printer->outputFormat() != QPrinter::NativeFormat)
+        printerError(QStringLiteral("The printer \"%1\" cannot be used").arg(name));
+    // The page margins are worked out from the printable area's offsets in device dots at
+    // 11.8125 dots per millimetre, so the device counts its dots at 300 per inch. Lines
+    // and text stay vectors and pictures keep their own pixels in the job.
+    printer->setResolution(DeviceDpi);
+    // The printer's own paper, and its printable area as the driver declares it (Qt's
+    // default margins would inset it further).
+    const QPageSize paper = info.defaultPageSize();
+    if (paper.isValid())
+        printer->setPageSize(paper);
+    const QPageLayout layout = printer->pageLayout();
+    printer->setPageMargins(layout.minimumMargins(), layout.units());
+    const QString problem = unusablePaper(printer->pageLayout(), DeviceDpi);
+    if (!problem.isEmpty())
+        printerError(QStringLiteral("The printer \"%1\" %2").arg(name, problem));
+    return printer;
+}
+
+void QtPrinter::useBuiltInPdf() {
+    m_spool = std::make_unique<QTemporaryDir>();
+    if (!m_spool->isValid())
+        printerError(QStringLiteral("The PDF printer has no folder for its job: %1")
+                         .arg(m_spool->errorString()));
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(m_spool->filePath(QStringLiteral("job.pdf")));
+    printer->setResolution(DeviceDpi);
+    printer->setPageLayout(QPageLayout(builtInPaper(QLocale::system()), QPageLayout::Portrait,
+                                       QMarginsF(), QPageLayout::Millimeter));
+    m_printer = std::move(printer);
+    m_builtIn = true;
+}
+
+void QtPrinter::saveBuiltInJob() {
+    const QString job = m_printer->outputFileName();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString folder = QDir(documents).exists() ? documents : QDir::homePath();
+    const QString target = saveAsChooser()(QDir(folder).filePath(QStringLiteral("Lorvex.pdf")));
+    if (target.isEmpty()) {
+        QFile::remove(job); // cancelled: nothing is printed
+        return;
+    }
+    QFile in(job);
+    // Written beside the target and then renamed over it, so a failed save keeps the old file.
+    QSaveFile out(target);
+    const bool saved = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly) &&
+                       out.write(in.readAll()) == in.size() && out.commit();
+    const QString reason = out.errorString().isEmpty() ? in.errorString() : out.errorString();
+    in.close();
+    QFile::remove(job);
+    if (!saved)
+        printerError(
+            QStringLiteral("The PDF file \"%1\" cannot be written: %2").arg(target, reason));
 }
 
 QPainter& QtPrinter::job() {
     QPrinter& printer = device();
     if (m_painter)
         return *m_painter;
-    if (m_kind != Kind::PdfFile) {
+    if (m_kind != Kind::PdfFile && !m_builtIn) {
         if (QPrinterInfo::printerInfo(printer.printerName()).isNull())
             printerError(QStringLiteral("The printer \"%1\" is no longer set up")
                              .arg(printer.printerName()));
@@ -135,7 +247,7 @@ QPainter& QtPrinter::job() {
     printer.setDocName(m_jobTitle);
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(&printer)) {
-        if (m_kind == Kind::PdfFile)
+        if (m_kind == Kind::PdfFile || m_builtIn)
             printerError(QStringLiteral("The PDF file \"%1\" cannot be written").arg(m_target));
         printerError(QStringLiteral("The printer \"%1\" cannot begin a print job")
                          .arg(printer.printerName()));
@@ -301,11 +413,13 @@ void QtPrinter::EndDoc() {
     m_painter.reset();
     m_currentY = 0;
     if (!ended || printer.printerState() == QPrinter::Error) {
-        if (m_kind == Kind::PdfFile)
+        if (m_kind == Kind::PdfFile || m_builtIn)
             printerError(QStringLiteral("The PDF file \"%1\" could not be written").arg(m_target));
         printerError(
             QStringLiteral("The printer \"%1\" did not take the job").arg(printer.printerName()));
     }
+    if (m_builtIn)
+        saveBuiltInJob();
 }
 
 } // namespace forms

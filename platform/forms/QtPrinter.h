@@ -1,23 +1,30 @@
 #pragma once
 // The printer object on Qt PrintSupport: the CUPS default printer (or a named CUPS printer), or a
 // printer that writes each job to a PDF file of a given paper and printable area (tests,
-// benchmarks). Drawing begins a job; EndDoc hands it on.
+// benchmarks). Drawing begins a job; EndDoc hands it on. A CUPS printer's printable area is the
+// driver's imageable area. Without a usable default printer, the built-in PDF printer stands in:
+// its jobs end in a save dialog.
 #include "platform/forms/Printer.h"
 
 #include <QColor>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QLocale;
 class QPainter;
 class QPrinter;
+class QPrinterInfo;
+class QTemporaryDir;
 
 namespace forms {
 
 class QtPrinter : public PrinterObject {
 public:
-    // The CUPS default printer, looked up at the first request.
+    // The CUPS default printer, looked up at the first request; the built-in PDF printer when
+    // CUPS offers no usable one.
     QtPrinter();
     // The CUPS printer of that name.
     static std::unique_ptr<QtPrinter> named(const QString& printerName);
@@ -35,6 +42,15 @@ public:
     QString printerName() const;
     // Device dots per inch, the unit of the physical offsets; raises 482 without a printer.
     int resolution();
+    // True when the built-in PDF printer stands in for the default printer.
+    bool isBuiltInPdf();
+
+    // Asks where the built-in PDF printer saves a job, offering the suggested path; "" cancels.
+    using SaveAsChooser = std::function<QString(const QString& suggestedPath)>;
+    // Replaces the platform's save dialog (tests); returns the previous chooser.
+    static SaveAsChooser setSaveAsChooser(SaveAsChooser chooser);
+    // The built-in PDF printer's paper: Letter where the locale measures in US units, else A4.
+    static QPageSize builtInPaper(const QLocale& locale);
 
     int16_t ScaleMode() override;
     void setScaleMode(int16_t mode) override;
@@ -59,6 +75,9 @@ private:
 
     // The device, set up on first use; raises 482 when there is none.
     QPrinter& device();
+    std::unique_ptr<QPrinter> cupsDevice(const QPrinterInfo& info);
+    void useBuiltInPdf();
+    void saveBuiltInJob();
     // The open job, begun if needed.
     QPainter& job();
     double dotsPerUnit();
@@ -71,6 +90,8 @@ private:
     QPageSize m_pdfPaper;
     QMarginsF m_pdfMargins;
     int m_pdfDpi = 1200;
+    bool m_builtIn = false;
+    std::unique_ptr<QTemporaryDir> m_spool; // the built-in printer's job before it is saved
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;

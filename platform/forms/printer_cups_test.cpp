@@ -11,6 +11,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QPrinterInfo>
 #include <QProcess>
@@ -30,16 +31,8 @@ class CupsPrinter : public ::testing::Test {
 protected:
     void SetUp() override {
         testApp();
-        if (QPrinterInfo::defaultPrinter().isNull())
-            GTEST_SKIP() << "No CUPS default printer is set up; scripts/test sets one up "
-                            "(cups-pdf) and runs this test";
-        pdfDir = qEnvironmentVariable("LORVEX_CUPS_PDF_DIR");
-        if (pdfDir.isEmpty())
-            GTEST_SKIP()
-                << "The default printer \""
-                << QPrinterInfo::defaultPrinter().printerName().toStdString()
-                << "\" is not the cups-pdf queue of scripts/test (LORVEX_CUPS_PDF_DIR is not set); "
-                   "nothing is printed on it";
+        LORVEX_REQUIRE_CUPS_QUEUES();
+        pdfDir = cupsQueueFolder(qEnvironmentVariable("LORVEX_CUPS_QUEUE"));
     }
     QString uniqueTitle(const char* what) const {
         return QStringLiteral("lorvex-%1-%2-%3")
@@ -51,26 +44,88 @@ protected:
     QTemporaryDir work;
 };
 
-TEST_F(CupsPrinter, ThePaperAndPrintableAreaOfTheDefaultPrinter) {
-    forms::QtPrinter printer;
-    printer.setScaleMode(forms::scale::Millimeter);
-    const QPageLayout layout =
-        QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution).pageLayout();
-    const QSizeF paperMm = layout.fullRect(QPageLayout::Millimeter).size();
-    EXPECT_NEAR(printer.Width(), paperMm.width() * 1440 / 25.4, 1.0);
-    EXPECT_NEAR(printer.Height(), paperMm.height() * 1440 / 25.4, 1.0);
+// The printable area is the driver's imageable area, on the printer's own paper.
+TEST_F(CupsPrinter, ThePaperAndPrintableAreaAreTheDrivers) {
+    constexpr double Pt = 25.4 / 72; // mm
+    const struct {
+        const char* queue;
+        double widthMm, heightMm; // paper
+        double left, top, right, bottom; // unprintable borders in points
+    } cases[] = {
+        {"LorvexPDF", 210, 297, 0, 0, 0, 0},
+        {"LorvexPDFBorders", 210, 297, 12, 12, 18, 36},
+        {"LorvexPDFLetter", 215.9, 279.4, 18, 12, 18, 36},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        auto printer = forms::QtPrinter::named(QLatin1String(c.queue));
+        printer->setScaleMode(forms::scale::Millimeter);
+        EXPECT_NEAR(printer->Width(), c.widthMm * 1440 / 25.4, 1.0);
+        EXPECT_NEAR(printer->Height(), c.heightMm * 1440 / 25.4, 1.0);
+        // The margins are worked out at 11.8125 dots per millimetre: the device counts 300 dots
+        // per inch, so a border of 12 points is 50 dots.
+        EXPECT_EQ(printer->resolution(), 300);
+        EXPECT_EQ(sys::GetDeviceCaps(printer->hDC(), sys::PHYSICALOFFSETX), c.left * 300 / 72);
+        EXPECT_EQ(sys::GetDeviceCaps(printer->hDC(), sys::PHYSICALOFFSETY), c.top * 300 / 72);
+        // The printable area is counted in whole device dots: within two dots (0.17 mm).
+        EXPECT_NEAR(printer->ScaleWidth(), c.widthMm - (c.left + c.right) * Pt, 0.2);
+        EXPECT_NEAR(printer->ScaleHeight(), c.heightMm - (c.top + c.bottom) * Pt, 0.2);
+    }
+    // The plain queue is the default printer of the tests' HOME.
+    forms::QtPrinter defaultPrinter;
+    EXPECT_FALSE(defaultPrinter.isBuiltInPdf());
+    EXPECT_EQ(defaultPrinter.deviceCaps(sys::PHYSICALOFFSETY), 0);
+    EXPECT_EQ(defaultPrinter.printerName(), QStringLiteral("LorvexPDF"));
+}
 
-    // The page margins are worked out at 11.8125 dots per millimetre: the device counts 300 dots
-    // per inch.
-    EXPECT_EQ(printer.resolution(), 300);
-    const double left = sys::GetDeviceCaps(printer.hDC(), sys::PHYSICALOFFSETX) / 11.8125;
-    const double top = sys::GetDeviceCaps(printer.hDC(), sys::PHYSICALOFFSETY) / 11.8125;
-    const QMarginsF margins = layout.margins(QPageLayout::Millimeter);
-    EXPECT_NEAR(left, margins.left(), 0.1);
-    EXPECT_NEAR(top, margins.top(), 0.1);
-    // The printable area is counted in whole device dots: within two dots (0.17 mm).
-    EXPECT_NEAR(printer.ScaleWidth(), paperMm.width() - margins.left() - margins.right(), 0.2);
-    EXPECT_NEAR(printer.ScaleHeight(), paperMm.height() - margins.top() - margins.bottom(), 0.2);
+// A driver that declares no printable area or a paper of no size: one printer error that says
+// so; as the default printer, the built-in PDF printer then stands in, so no cascade follows.
+TEST_F(CupsPrinter, ADriverWithoutAPrintableAreaIsOneErrorThenTheBuiltInPrinterStandsIn) {
+    const struct {
+        const char* queue;
+        const char* says;
+    } cases[] = {
+        {"LorvexPDFNoArea", "declares no printable area"},
+        {"LorvexPDFZeroPaper", "declares a paper of no size"},
+    };
+    const QString lpoptions = QDir::home().filePath(QStringLiteral(".cups/lpoptions"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.queue);
+        auto named = forms::QtPrinter::named(QLatin1String(c.queue));
+        for (int round = 0; round < 2; ++round) {
+            try {
+                named->ScaleHeight();
+                ADD_FAILURE() << "the broken driver answered";
+            } catch (const rt::RuntimeError& e) {
+                EXPECT_EQ(e.number(), rt::err::PrinterError);
+                EXPECT_TRUE(e.description().contains(QLatin1String(c.says)))
+                    << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(QLatin1String(c.queue)));
+            }
+        }
+
+        QFile options(lpoptions);
+        ASSERT_TRUE(options.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        options.write(QByteArray("Default ") + c.queue + "\n");
+        options.close();
+        forms::QtPrinter printer;
+        int errors = 0;
+        for (int request = 0; request < 5; ++request) {
+            try {
+                printer.setScaleMode(forms::scale::Millimeter);
+                EXPECT_NEAR(printer.ScaleHeight(), 297, 0.2);
+            } catch (const rt::RuntimeError& e) {
+                ++errors;
+                EXPECT_EQ(e.number(), rt::err::PrinterError);
+                EXPECT_TRUE(e.description().contains(QLatin1String(c.says)));
+            }
+        }
+        EXPECT_EQ(errors, 1);
+        EXPECT_TRUE(printer.isBuiltInPdf());
+    }
+    QFile options(lpoptions);
+    ASSERT_TRUE(options.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    options.write("Default " + qgetenv("LORVEX_CUPS_QUEUE") + "\n");
 }
 
 TEST_F(CupsPrinter, APagePrintedInThreeCopiesComesOutOfTheQueue) {

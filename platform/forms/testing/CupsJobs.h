@@ -1,11 +1,12 @@
 #pragma once
-// What became of a print job at the cups-pdf queue that scripts/test sets up: the copy count CUPS
-// holds for it (asked over IPP with ipptool) and the PDF the queue wrote for it.
+// The cups-pdf queues that scripts/test sets up, and what became of a print job there: the copy
+// count CUPS holds for it (asked over IPP with ipptool) and the PDF the queue wrote for it.
 #include "platform/forms/testing/PdfPages.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QString>
 #include <QThread>
@@ -15,6 +16,42 @@
 namespace forms::testing {
 
 constexpr int CupsWaitMs = 90000;
+
+// The folder a test queue of scripts/test writes to; empty when the queues are not set up.
+inline QString cupsQueueFolder(const QString& queue) {
+    const QString root = qEnvironmentVariable("LORVEX_CUPS_PDF_ROOT");
+    return root.isEmpty() ? QString() : QDir(root).filePath(queue);
+}
+
+// Why the test queues cannot be used ("" when they can): scripts/test has not set them up, or
+// the private HOME does not make the plain queue the default printer.
+inline QString cupsQueuesMissing(const QString& defaultPrinter) {
+    const QString queue = qEnvironmentVariable("LORVEX_CUPS_QUEUE");
+    if (queue.isEmpty() || qEnvironmentVariable("LORVEX_CUPS_PDF_ROOT").isEmpty())
+        return QStringLiteral("the test print queues are not set up (scripts/test sets them up "
+                              "and runs this test)");
+    if (defaultPrinter != queue)
+        return QStringLiteral("the default printer is \"%1\", not the test queue \"%2\"")
+            .arg(defaultPrinter, queue);
+    return {};
+}
+
+} // namespace forms::testing
+
+// Skips a test that needs the test queues outside scripts/test; under CI it fails instead, so a
+// run never passes without printing.
+#define LORVEX_REQUIRE_CUPS_QUEUES()                                                              \
+    do {                                                                                          \
+        const QString why_ = forms::testing::cupsQueuesMissing(                                  \
+            QPrinterInfo::defaultPrinter().printerName());                                        \
+        if (!why_.isEmpty()) {                                                                    \
+            if (qEnvironmentVariableIsSet("CI"))                                                  \
+                FAIL() << why_.toStdString();                                                     \
+            GTEST_SKIP() << why_.toStdString();                                                   \
+        }                                                                                         \
+    } while (false)
+
+namespace forms::testing {
 
 // The copy count CUPS holds for the completed job of that title (1 when the job carries none);
 // nothing until the job has completed.

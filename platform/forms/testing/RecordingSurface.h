@@ -53,6 +53,7 @@ public:
     std::vector<LineCall> lines;
     std::vector<PictureCall> pictures;
     std::vector<QString> printed; // each Print call; an empty line for Print()
+    std::vector<QColor> printedColors; // the drawing colour of each Print call
     int endDocs = 0;
     std::vector<int16_t> copiesAtEndDoc;
 
@@ -75,8 +76,16 @@ public:
         copies = c;
     }
     void setForeColor(QColor c) override { check(); foreColor = c; }
-    void Print() override { check(); printed.emplace_back(); }
-    void Print(const QString& text) override { check(); printed.push_back(text); }
+    void Print() override {
+        check();
+        printed.emplace_back();
+        printedColors.push_back(foreColor);
+    }
+    void Print(const QString& text) override {
+        check();
+        printed.push_back(text);
+        printedColors.push_back(foreColor);
+    }
     void Line(float x1, float y1, float x2, float y2, QColor color) override {
         check();
         lines.push_back({x1, y1, x2, y2, color});
