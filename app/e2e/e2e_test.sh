@@ -543,6 +543,7 @@ see 20 run3-start "${win[@]}" 0 "${brindel[@]}" ||
 pass "without a printer the preview shows the page: $seen"
 click $((X + but_x)) $((Y + print_y))
 save_dialog=$(wait_window 'Print to PDF' 20) || fail "the print button brought up no save dialog"
+sleep 2 # painted
 shot save-dialog
 pass "the print button asks where to save the PDF: $shot_path"
 focus "$save_dialog"

@@ -128,6 +128,22 @@ TEST_F(CupsPrinter, ADriverWithoutAPrintableAreaIsOneErrorThenTheBuiltInPrinterS
     options.write("Default " + qgetenv("LORVEX_CUPS_QUEUE") + "\n");
 }
 
+// A default printer that has since been removed is no printer: the built-in one stands in
+// without a word.
+TEST_F(CupsPrinter, ADefaultThatNoLongerExistsLeavesTheBuiltInPrinter) {
+    const QString lpoptions = QDir::home().filePath(QStringLiteral(".cups/lpoptions"));
+    QFile options(lpoptions);
+    ASSERT_TRUE(options.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    options.write("Default LorvexRemovedQueue\n");
+    options.close();
+    forms::QtPrinter printer;
+    EXPECT_NO_THROW(printer.setScaleMode(forms::scale::Millimeter));
+    const bool builtIn = printer.isBuiltInPdf();
+    ASSERT_TRUE(options.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    options.write("Default " + qgetenv("LORVEX_CUPS_QUEUE") + "\n");
+    EXPECT_TRUE(builtIn);
+}
+
 TEST_F(CupsPrinter, APagePrintedInThreeCopiesComesOutOfTheQueue) {
     forms::QtPrinter printer;
     const QString title = uniqueTitle("copies");
