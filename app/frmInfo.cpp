@@ -1,7 +1,7 @@
 #include "app/frmInfo.h"
 
 #include "app/Allgemein.h"
-#include "app/Guarded.h"
+#include "platform/runtime/Guarded.h"
 #include "app/Globals.h"
 #include "app/Language.h"
 #include "platform/forms/Twips.h"

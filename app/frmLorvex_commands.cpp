@@ -3,7 +3,7 @@
 #include "app/Language.h"
 #include "app/frmInfo.h"
 #include "app/frmLorvex.h"
-#include "errreport/ErrPtnr.h"
+#include "common/Maker.h"
 
 #include "platform/forms/Printer.h"
 #include "platform/runtime/Numbers.h"
@@ -13,12 +13,6 @@
 
 #include <QCursor>
 #include <QMessageBox>
-
-namespace {
-
-const QString Homepage = QStringLiteral("https://www.quillmark.example/");
-
-} // namespace
 
 void frmLorvex::PicBut_click(int16_t Index) {
     rt::Trap trap{"frmLorvex", "PicBut_click"};
@@ -99,7 +93,8 @@ void frmLorvex::mnuHomepage_Click() {
     trap.body([&] {
         // Nothing to tell the user when no browser takes the link.
         trap.line(50010, [&] {
-            sys::ShellExecuteA(this, QStringLiteral("Open"), Homepage, QString(), QString(), 1);
+            sys::ShellExecuteA(this, QStringLiteral("Open"), QLatin1String(maker::Homepage), QString(),
+                               QString(), 1);
         });
     });
 }
@@ -109,7 +104,7 @@ void frmLorvex::mnuEMail_Click() {
     trap.body([&] {
         trap.line(50010, [&] {
             sys::ShellExecuteA(this, QStringLiteral("Open"),
-                               QStringLiteral("mailto:") + QLatin1String(ErrPtnr::SupportAddress),
+                               QStringLiteral("mailto:") + QLatin1String(maker::SupportAddress),
                                QString(), QString(), 1);
         });
     });

@@ -3,12 +3,15 @@
 
 #include "platform/system/App.h"
 
+#include "LorvexVersion.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     sys::App::setTitle(QStringLiteral("Lorvex"));
-    sys::App::setVersion(2, 10, 244);
+    sys::App::setVersion(lorvex::version::Major, lorvex::version::Minor,
+                         lorvex::version::Revision);
     ErrPtnr::install();
 
     frmLorvex window;

@@ -98,14 +98,16 @@ QStringList entries(const frmLorvex& form) {
     return list;
 }
 
-// A program folder: the platform library, then plug-in files copied under the names given
+// A program folder: the platform libraries, then plug-in files copied under the names given
 // ("as" of {from, as}; an empty "as" keeps the name).
 using Files = std::vector<std::pair<QString, QString>>;
 struct ProgramFolder {
     QTemporaryDir dir;
     explicit ProgramFolder(const Files& files) {
-        EXPECT_TRUE(QFile::copy(binDir() + QStringLiteral("/liblorvexplatform.so"),
-                                dir.filePath(QStringLiteral("liblorvexplatform.so"))));
+        for (const char* library : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so",
+                                    "liblorvexforms.so"})
+            EXPECT_TRUE(QFile::copy(binDir() + QLatin1Char('/') + QLatin1String(library),
+                                    dir.filePath(QLatin1String(library))));
         for (const auto& [from, as] : files)
             EXPECT_TRUE(QFile::copy(sourceOf(from), dir.filePath(as.isEmpty() ? from : as)))
                 << qPrintable(from);

@@ -9,6 +9,7 @@
 #include "app/frmLorvex.h"
 
 #include "JpegDecode.h"
+#include "LorvexVersion.h"
 #include "platform/forms/Printer.h"
 #include "platform/forms/QtPrinter.h"
 #include "platform/runtime/Trap.h"
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
     }
     QApplication app(argc, argv);
     sys::App::setTitle(QStringLiteral("Lorvex"));
-    sys::App::setVersion(2, 10, 244);
+    sys::App::setVersion(lorvex::version::Major, lorvex::version::Minor, lorvex::version::Revision);
     // The program's folder: the build's, with its three currencies.
     sys::App::setPathForTesting(QStringLiteral(LORVEX_BIN_DIR));
     // A4 on a PDF file stands for the default printer.

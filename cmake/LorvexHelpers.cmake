@@ -101,14 +101,17 @@ endfunction()
 
 get_filename_component(LORVEX_PLUGIN_SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/../plugin ABSOLUTE)
 
-# add_currency_plugin(<library name> [TARGET tgt] [DATA folder] [SHEET picture] [OUTPUT_DIR dir]
-#                     [DEFINITIONS def ...])
-# One build of the currency picture plug-in: <library name>.dll from the one plug-in source, with
+# add_currency_plugin(<library name> SOURCES src ... [TARGET tgt] [DATA folder] [SHEET picture]
+#                     [OUTPUT_DIR dir] [DEFINITIONS def ...])
+# One build of the currency picture plug-in: <library name>.dll from the plug-in's sources, with
 # the data of DATA/currency.ini (display name, version, library/class/interface identifiers) and
 # SHEET embedded as frmMain's picture. Its type library and version block are generated from that
 # data. Defaults: plugin/currencies/<name>, ${LORVEX_ARTWORK_DIR}/sheet_<name>.jpg, LORVEX_BIN_DIR.
 function(add_currency_plugin name)
-  cmake_parse_arguments(P "" "TARGET;DATA;SHEET;OUTPUT_DIR" "DEFINITIONS" ${ARGN})
+  cmake_parse_arguments(P "" "TARGET;DATA;SHEET;OUTPUT_DIR" "SOURCES;DEFINITIONS" ${ARGN})
+  if(NOT P_SOURCES)
+    message(FATAL_ERROR "add_currency_plugin(${name}): SOURCES missing")
+  endif()
   if(NOT P_TARGET)
     set(P_TARGET ${name})
   endif()
@@ -171,14 +174,12 @@ function(add_currency_plugin name)
   configure_file(${src}/version.txt.in ${gen}/version.txt @ONLY)
   configure_file(${src}/CurrencyBuild.h.in ${gen}/CurrencyBuild.h @ONLY)
 
-  add_library(${P_TARGET} SHARED
-    ${src}/Exports.cpp ${src}/Module.cpp ${src}/clsPicture.cpp ${src}/clsPictureFactory.cpp
-    ${src}/frmMain.cpp)
+  add_library(${P_TARGET} SHARED ${P_SOURCES})
   set_target_properties(${P_TARGET} PROPERTIES
     OUTPUT_NAME ${name} PREFIX "" SUFFIX ".dll" LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${P_TARGET} PRIVATE ${gen})
-  target_link_libraries(${P_TARGET} PRIVATE lorvexplatform)
+  target_link_libraries(${P_TARGET} PRIVATE lorvexcom)
   target_link_options(${P_TARGET} PRIVATE -Wl,--no-undefined)
   if(P_DEFINITIONS)
     target_compile_definitions(${P_TARGET} PRIVATE ${P_DEFINITIONS})

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets: exactly the program,
-# its three plug-ins and the platform library in <prefix>/lib/lorvex, the launcher in
+# its three plug-ins and the platform libraries in <prefix>/lib/lorvex, the launcher in
 # <prefix>/bin, run paths of $ORIGIN only, and a prefix that still works after it is moved.
 #   install-test.sh CMAKE BUILD_DIR LAUNCHER_SOURCE
 set -uo pipefail
@@ -20,7 +20,10 @@ lib/lorvex/Lorvex
 lib/lorvex/Lorvex1.dll
 lib/lorvex/Lorvex2.dll
 lib/lorvex/Lorvex3.dll
-lib/lorvex/liblorvexplatform.so"
+lib/lorvex/liblorvexcom.so
+lib/lorvex/liblorvexforms.so
+lib/lorvex/liblorvexruntime.so
+lib/lorvex/liblorvexsystem.so"
 actual=$(cd "$prefix" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual"))"
@@ -28,26 +31,32 @@ $(diff <(echo "$expected") <(echo "$actual"))"
 for f in bin/lorvex lib/lorvex/Lorvex; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
-for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so; do
+platform="liblorvexruntime.so liblorvexsystem.so liblorvexcom.so liblorvexforms.so"
+for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll $platform; do
   runpath=$(readelf -d "$prefix/lib/lorvex/$f" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
   [ "$runpath" = '$ORIGIN' ] || fail "$f has run path '$runpath', not \$ORIGIN alone"
 done
 
-# The prefix moves as a whole: the loader still finds the platform library beside the program.
+# The prefix moves as a whole: the loader still finds the platform libraries beside the program.
 moved=$work/moved
 mv "$prefix" "$moved"
 deps=$(ldd "$moved/lib/lorvex/Lorvex")
-grep -q "liblorvexplatform.so => $moved/lib/lorvex/liblorvexplatform.so" <<<"$deps" ||
-  fail "the program does not load the platform library beside itself:
+for lib in $platform; do
+  grep -q "$lib => $moved/lib/lorvex/$lib" <<<"$deps" ||
+    fail "the program does not load $lib beside itself:
 $deps"
+done
 grep -q "not found" <<<"$deps" && fail "unresolved libraries:
 $deps"
 for f in Lorvex1.dll Lorvex2.dll Lorvex3.dll; do
   # ldd's whole answer is read first: grep -q stops reading early, and with pipefail the SIGPIPE
   # that a writer then gets would fail the check at random.
   deps=$(ldd "$moved/lib/lorvex/$f")
-  grep -q "liblorvexplatform.so => $moved/lib/lorvex/" <<<"$deps" ||
-    fail "$f does not load the platform library beside itself"
+  grep -q "liblorvexcom.so => $moved/lib/lorvex/" <<<"$deps" ||
+    fail "$f does not load the object model's library beside itself"
+  # A plug-in needs neither Qt Widgets nor Qt PrintSupport.
+  grep -q -e "libQt6Widgets" -e "libQt6PrintSupport" -e "liblorvexforms" <<<"$(readelf -d "$moved/lib/lorvex/$f")" &&
+    fail "$f depends on Qt Widgets, Qt PrintSupport or the forms library"
 done
 
 # The launcher, called through a link from another folder, runs the program of its own prefix

@@ -2,6 +2,7 @@
 #include "errreport/ErrPtnr.h"
 
 #include "platform/forms/Twips.h"
+#include "platform/runtime/Guarded.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
 #include "platform/system/App.h"
@@ -192,14 +193,9 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
     for (int16_t i = 0; i < 3; ++i) {
         QPushButton* button = makeButton(framProtocol, protocolCaptions[i], i);
         cmdProtocol.add(i, button);
-        connect(button, &QPushButton::clicked, this, [this, i] {
-            // Nothing may escape into the event loop; cmdProtocol_Click reports its own failures.
-            try {
-                cmdProtocol_Click(i);
-            } catch (...) {
-                std::fprintf(stderr, "Lorvex: the protocol action %d failed\n", i);
-            }
-        });
+        // cmdProtocol_Click reports its own failures; nothing else may reach the event loop.
+        connect(button, &QPushButton::clicked, this,
+                [this, i] { guarded([&] { cmdProtocol_Click(i); }); });
     }
     for (int16_t i = 0; i < 4; ++i) {
         QPushButton* button = makeButton(framContinue, continueCaptions[i], i);

@@ -17,9 +17,6 @@ class QPushButton;
 class ErrPtnr : public QDialog {
     Q_OBJECT
 public:
-    // The maker's support address that the mail button's link opens.
-    static constexpr char SupportAddress[] = "support@quillmark.example";
-
     // The one dialog of the program: created hidden on first use, hidden between reports and
     // never destroyed.
     static ErrPtnr& instance();

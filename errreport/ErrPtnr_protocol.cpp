@@ -1,6 +1,8 @@
 // The error protocol: its text, the protocol log, and the print, save and mail actions.
 #include "errreport/ErrPtnr.h"
 
+#include "common/Maker.h"
+
 #include "platform/forms/Printer.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/App.h"
@@ -246,6 +248,6 @@ void ErrPtnr::mailProtocol(const QString& protocol) {
 
     // The mail program gets the address only; the protocol comes through the clipboard.
     sys::ShellExecuteA(this, QStringLiteral("Open"),
-                       QStringLiteral("mailto:") + QString::fromLatin1(SupportAddress).trimmed(),
+                       QStringLiteral("mailto:") + QString::fromLatin1(maker::SupportAddress),
                        QString(), QString(), 1);
 }

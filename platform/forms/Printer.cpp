@@ -1,6 +1,5 @@
 #include "platform/forms/Printer.h"
 
-#include "platform/forms/DeviceContexts.h"
 #include "platform/forms/QtPrinter.h"
 
 namespace forms {
@@ -14,8 +13,8 @@ std::unique_ptr<PrinterObject>& slot() {
 
 PrinterObject& Printer() {
     auto& printer = slot();
-    // Creating the object asks nothing of CUPS: without a default printer the first request
-    // raises the printer error, not the program's start.
+    // Creating the object asks nothing of CUPS: the default printer is looked up at the first
+    // request.
     if (!printer)
         printer = std::make_unique<QtPrinter>();
     return *printer;
@@ -25,11 +24,5 @@ std::unique_ptr<PrinterObject> setPrinter(std::unique_ptr<PrinterObject> printer
     std::swap(slot(), printer);
     return printer;
 }
-
-namespace detail {
-PrinterObject* installedPrinter() {
-    return slot().get();
-}
-} // namespace detail
 
 } // namespace forms

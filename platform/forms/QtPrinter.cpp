@@ -1,6 +1,5 @@
 #include "platform/forms/QtPrinter.h"
 
-#include "platform/forms/DeviceContexts.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/Gdi.h"
@@ -101,7 +100,7 @@ QPageSize QtPrinter::builtInPaper(const QLocale& locale) {
 QtPrinter::QtPrinter() : QtPrinter(Kind::DefaultPrinter, QString()) {}
 
 QtPrinter::QtPrinter(Kind kind, QString target)
-    : m_kind(kind), m_target(std::move(target)), m_hdc(detail::acquireDeviceContext(this)),
+    : m_kind(kind), m_target(std::move(target)), m_hdc(sys::acquireDeviceContext([this](int32_t index) { return deviceCaps(index); })),
       m_jobTitle(QCoreApplication::applicationName()) {}
 
 std::unique_ptr<QtPrinter> QtPrinter::named(const QString& printerName) {
@@ -121,7 +120,7 @@ QtPrinter::~QtPrinter() {
     // A job still open when the object goes away is handed on, as at the program's end.
     if (m_painter)
         m_painter->end();
-    detail::releaseDeviceContext(m_hdc);
+    sys::releaseDeviceContext(m_hdc);
 }
 
 QString QtPrinter::printerName() const {

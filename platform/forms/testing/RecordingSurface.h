@@ -3,6 +3,7 @@
 #include "platform/forms/Printer.h"
 #include "platform/forms/Surface.h"
 #include "platform/runtime/RuntimeError.h"
+#include "platform/system/Gdi.h"
 
 #include <QSize>
 #include <QString>
@@ -41,6 +42,12 @@ public:
 // Sizes: paper in twips, printable area in millimetres, physical offsets in device dots.
 class RecordingPrinter : public PrinterObject {
 public:
+    RecordingPrinter()
+        : m_hdc(sys::acquireDeviceContext([this](int32_t index) { return deviceCaps(index); })) {}
+    ~RecordingPrinter() override { sys::releaseDeviceContext(m_hdc); }
+    RecordingPrinter(const RecordingPrinter&) = delete;
+    RecordingPrinter& operator=(const RecordingPrinter&) = delete;
+
     int32_t paperWidthTwips = 11906, paperHeightTwips = 16838; // A4
     double printableWidthMm = 201.5, printableHeightMm = 287.2;
     int32_t offsetXDots = 50, offsetYDots = 50;
@@ -63,7 +70,7 @@ public:
     int32_t Height() override { check(); return paperHeightTwips; }
     float ScaleWidth() override { check(); return static_cast<float>(fromMm(printableWidthMm)); }
     float ScaleHeight() override { check(); return static_cast<float>(fromMm(printableHeightMm)); }
-    int32_t hDC() override { check(); return 0x5150; }
+    int32_t hDC() override { check(); return m_hdc; }
     int32_t deviceCaps(int32_t index) override {
         check();
         return index == 112 ? offsetXDots : index == 113 ? offsetYDots : 0;
@@ -101,6 +108,7 @@ public:
     }
 
 private:
+    int32_t m_hdc;
     void check() const {
         if (fail)
             rt::raiseError(rt::err::PrinterError, QStringLiteral("No default printer is set up"));
