@@ -115,8 +115,21 @@ got=$(PATH="$work/path:$PATH" lorvex "two words" second)
 
 # One start and end of the real program through the moved prefix's launcher, as the menu entry
 # starts it: the about box comes first, OK brings the main window, its end button ends the
-# program with code 0, and the plug-ins registered at the start are unregistered again. Without
-# a default printer the start reports printer errors; each is answered with Cancel.
+# program with code 0, and the plug-ins registered at the start are unregistered again.
+# The prefix is read-only for the program, as a package under /usr is, and holds a file that is
+# no plug-in, so the start reports at least one error (more without a default printer); each
+# is answered with Cancel. Every report lands in the user's state folder without one failure
+# message.
+printf 'not a library\n' >"$moved/lib/lorvex/Lorvex9.dll"
+chmod -R a-w "$moved"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  # Root writes anywhere; without the two capabilities that override file modes it obeys them.
+  as_user=(setpriv --bounding-set -dac_override,-dac_read_search)
+  "${as_user[@]}" true || fail "setpriv cannot drop the capabilities that override file modes"
+fi
+state_log=$HOME/.local/state/lorvex/Lorvex.EPT
+[ -z "${XDG_STATE_HOME:-}" ] || state_log=$XDG_STATE_HOME/lorvex/Lorvex.EPT
 now_ms() { date +%s%3N; }
 windows() {
   if [ -n "$1" ]; then
@@ -133,7 +146,7 @@ click_in() {
 }
 store=$XDG_RUNTIME_DIR/lorvex/com-registry
 run_program() {
-  env -u QT_QPA_PLATFORM "$moved/bin/lorvex" >"$work/run.log" 2>&1 &
+  env -u QT_QPA_PLATFORM "${as_user[@]}" "$moved/bin/lorvex" >"$work/run.log" 2>&1 &
   pid=$!
   local about='' main='' error started reports=0
   started=$(now_ms)
@@ -155,9 +168,22 @@ run_program() {
     fi
     main=$(windows '^Lorvex  2\.[0-9][0-9]\.[0-9]{4}$')
     [ -n "$main" ] && break
+    # Anything else, such as a message that the log could not be written, is a failure.
+    local w name
+    for w in $(windows ''); do
+      name=$(xdotool getwindowname "$w" 2>/dev/null)
+      [[ $name =~ ^(Fehler\ /\ Error!\ |Lorvex\ \ 2\..*)$ ]] && continue
+      fail "an unexpected window '$name' came up"
+      return
+    done
     sleep 0.1
   done
-  [ $reports -eq 0 ] || echo "the start reported $reports errors (no default printer here?)"
+  echo "the start reported $reports errors"
+  [ $reports -ge 1 ] || fail "the file that is no plug-in was not reported"
+  local logged
+  logged=$(grep -c 'F E H L E R P R O T O K O L L' "$state_log" 2>/dev/null)
+  [ "${logged:-0}" -eq $reports ] || fail "$state_log holds ${logged:-no} entries for $reports reports"
+  [ ! -e "$moved/lib/lorvex/Lorvex.EPT" ] || fail "a log was written in the read-only program folder"
   [ "$(grep -c . <<<"$main")" -eq 1 ] || { fail "no main window"; return; }
   [ "$(grep -c '^Lorvex[123]\.clsPicture=' "$store" 2>/dev/null)" -eq 3 ] ||
     fail "the three plug-ins are not registered while the program runs"
@@ -177,6 +203,7 @@ run_program() {
   grep -qi -e '^Lorvex' -e 'clsPicture' "$store" && fail "plug-ins are still registered after the end"
 }
 run_program
+chmod -R u+w "$moved"
 [ $failures -eq 0 ] || { echo "the program's output:"; cat "$work/run.log"; }
 
 # The Debian package from this build holds what the install holds, under /usr, with run paths
