@@ -57,6 +57,17 @@ void writeText(const QString& path, const QString& text, QIODevice::OpenMode mod
     file.close();
 }
 
+// Makes the folder and any missing parent with mode 0700, as the XDG base directory rules ask
+// of the folders a program creates there; an existing folder is left as it is.
+bool makeFolders(const QByteArray& path) {
+    if (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
+        return true;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (errno != ENOENT || slash <= 0 || !makeFolders(path.left(slash)))
+        return false;
+    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
 int message(QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(QMessageBox::NoIcon, sys::App::Title(), text, buttons, owner);
     box.setTextFormat(Qt::PlainText);
@@ -96,20 +107,14 @@ void ErrPtnr::makeProtocolFolder() {
     const QString folder = protocolFolder();
     if (folder == sys::App::Path())
         return;
-    const auto failed = [&folder](int error) {
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (!makeFolders(path) || ::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        const int error = errno ? errno : ENOTDIR;
         rt::raiseError(rt::err::PathFileAccessError,
                        QStringLiteral("cannot create folder '%1': %2")
                            .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
-    };
-    // The parents are the user's ordinary folders; only ours is private.
-    if (!QDir().mkpath(QFileInfo(folder).path()))
-        failed(errno);
-    const QByteArray path = QFile::encodeName(folder);
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        failed(errno);
-    struct stat st {};
-    if (::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-        failed(ENOTDIR);
+    }
 }
 
 QString ErrPtnr::protocolPath(const QString& extension) {

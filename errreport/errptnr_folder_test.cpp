@@ -183,9 +183,15 @@ TEST_P(FolderTest, LogAndSavedProtocolLandInTheExpectedFolder) {
         EXPECT_FALSE(QFileInfo::exists(stateHome() + QStringLiteral("/lorvex")));
         EXPECT_FALSE(QFileInfo::exists(home() + QStringLiteral("/.local")));
     } else {
-        struct stat st {};
-        ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0700u) << "the state folder is the user's alone";
+        // The state folder and any parent made for it are the user's alone.
+        QStringList made{folder};
+        if (c.lands == Lands::DefaultStateFolder)
+            made << home() + QStringLiteral("/.local") << home() + QStringLiteral("/.local/state");
+        for (const QString& f : made) {
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(f).constData(), &st), 0) << f.toStdString();
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << f.toStdString();
+        }
         EXPECT_EQ(QDir(program()).entryList(QDir::Files), QStringList());
     }
 }
