@@ -1,12 +1,37 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets: exactly the program,
 # its three plug-ins and the platform libraries in <prefix>/lib/lorvex, the launcher in
-# <prefix>/bin, run paths of $ORIGIN only, and a prefix that still works after it is moved.
+# <prefix>/bin, the desktop entry and icons in <prefix>/share, run paths of $ORIGIN only, and a
+# prefix that still works after it is moved; one real start and end of the installed program on
+# a private X server; and the Debian package built from the same build holds the same files.
 #   install-test.sh CMAKE BUILD_DIR LAUNCHER_SOURCE
 set -uo pipefail
 cmake=$1 build=$2 launcher_source=$3
+
+for tool in xvfb-run xdotool desktop-file-validate dpkg-deb dpkg-shlibdeps readelf file; do
+  command -v "$tool" >/dev/null || {
+    echo "FAIL: $tool is missing (scripts/setup installs it)"
+    exit 1
+  }
+done
+# Everything below runs with a private X server of its own.
+if [ -z "${LORVEX_INSTALL_TEST_DISPLAY:-}" ]; then
+  export LORVEX_INSTALL_TEST_DISPLAY=1
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
+fi
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/lorvex-install.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+pid=
+cleanup() {
+  # The program started here does not outlive the test.
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+    kill "$pid"
+    sleep 0.3
+    kill -9 "$pid" 2>/dev/null
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -23,8 +48,12 @@ lib/lorvex/Lorvex3.dll
 lib/lorvex/liblorvexcom.so
 lib/lorvex/liblorvexforms.so
 lib/lorvex/liblorvexruntime.so
-lib/lorvex/liblorvexsystem.so"
-actual=$(cd "$prefix" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
+lib/lorvex/liblorvexsystem.so
+share/applications/lorvex.desktop
+share/icons/hicolor/256x256/apps/lorvex.png
+share/icons/hicolor/32x32/apps/lorvex.png"
+files_of() { (cd "$1" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort); }
+actual=$(files_of "$prefix")
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual"))"
 
@@ -32,9 +61,32 @@ for f in bin/lorvex lib/lorvex/Lorvex; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
 platform="liblorvexruntime.so liblorvexsystem.so liblorvexcom.so liblorvexforms.so"
-for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll $platform; do
-  runpath=$(readelf -d "$prefix/lib/lorvex/$f" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
-  [ "$runpath" = '$ORIGIN' ] || fail "$f has run path '$runpath', not \$ORIGIN alone"
+
+# Every installed binary looks for libraries in its own folder only: a run path of $ORIGIN
+# alone, never a folder of the build machine or the working folder.
+check_run_paths() {
+  local root=$1 f runpath count=0
+  while IFS= read -r f; do
+    readelf -h "$f" >/dev/null 2>&1 || continue
+    count=$((count + 1))
+    runpath=$(readelf -d "$f" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+    [ "$runpath" = '$ORIGIN' ] || fail "${f#"$root"/} has run path '$runpath', not \$ORIGIN alone"
+  done < <(find "$root" -type f)
+  [ "$count" -ge 5 ] || fail "only $count binaries found under $root"
+}
+check_run_paths "$prefix"
+
+# The menu entry: valid, starting the launcher on the PATH, with an icon of the theme at both
+# sizes.
+desktop=$prefix/share/applications/lorvex.desktop
+desktop-file-validate "$desktop" >"$work/validate.log" 2>&1 ||
+  fail "the desktop entry does not validate: $(cat "$work/validate.log")"
+grep -qx 'Exec=lorvex' "$desktop" || fail "the desktop entry does not start the launcher"
+grep -qx 'Icon=lorvex' "$desktop" || fail "the desktop entry does not name the icon"
+for size in 32 256; do
+  icon=$prefix/share/icons/hicolor/${size}x$size/apps/lorvex.png
+  file -b "$icon" | grep -q "^PNG image data, $size x $size," ||
+    fail "the ${size}-pixel icon is: $(file -b "$icon")"
 done
 
 # The prefix moves as a whole: the loader still finds the platform libraries beside the program.
@@ -70,12 +122,119 @@ ln -s "$fake/bin/lorvex" "$work/path/lorvex"
 got=$(PATH="$work/path:$PATH" lorvex "two words" second)
 [ "$got" = "$fake/lib/lorvex/Lorvex|2|two words|second" ] || fail "the launcher ran: $got"
 
-# The real launcher of the moved prefix starts the real program: it is still running after two
-# seconds (its about box waits for the user) instead of failing to load or crash.
-QT_QPA_PLATFORM=offscreen timeout -k 2 2 "$moved/bin/lorvex" >"$work/run.log" 2>&1
-rc=$?
-[ $rc -eq 124 ] || fail "the installed program ended with $rc instead of running:
-$(cat "$work/run.log")"
+# One start and end of the real program through the moved prefix's launcher, as the menu entry
+# starts it: the about box comes first, OK brings the main window, its end button ends the
+# program with code 0, and the plug-ins registered at the start are unregistered again.
+# The prefix is read-only for the program, as a package under /usr is, and holds a file that is
+# no plug-in, so the start reports at least one error (more without a default printer); each
+# is answered with Cancel. Every report lands in the user's state folder without one failure
+# message.
+printf 'not a library\n' >"$moved/lib/lorvex/Lorvex9.dll"
+chmod -R a-w "$moved"
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  # Root writes anywhere; without the two capabilities that override file modes it obeys them.
+  as_user=(setpriv --bounding-set -dac_override,-dac_read_search)
+  "${as_user[@]}" true || fail "setpriv cannot drop the capabilities that override file modes"
+fi
+state_log=$HOME/.local/state/lorvex/Lorvex.EPT
+[ -z "${XDG_STATE_HOME:-}" ] || state_log=$XDG_STATE_HOME/lorvex/Lorvex.EPT
+now_ms() { date +%s%3N; }
+windows() {
+  if [ -n "$1" ]; then
+    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null
+  else
+    xdotool search --onlyvisible --pid "$pid" 2>/dev/null
+  fi
+}
+# Clicks at x, y inside window $1.
+click_in() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
+}
+store=$XDG_RUNTIME_DIR/lorvex/com-registry
+run_program() {
+  env -u QT_QPA_PLATFORM "${as_user[@]}" "$moved/bin/lorvex" >"$work/run.log" 2>&1 &
+  pid=$!
+  local about='' main='' error started reports=0
+  started=$(now_ms)
+  while [ -z "$about" ] && [ $(($(now_ms) - started)) -lt 20000 ] && kill -0 "$pid" 2>/dev/null; do
+    about=$(windows '')
+    sleep 0.1
+  done
+  [ "$(grep -c . <<<"$about")" -eq 1 ] || { fail "no about box"; return; }
+  # The about box's OK button, 200,256 and 65 x 30 pixels inside it.
+  click_in "$about" 232 271
+  started=$(now_ms)
+  while [ $(($(now_ms) - started)) -lt 20000 ] && kill -0 "$pid" 2>/dev/null; do
+    error=$(windows '^Fehler / Error! $' | head -n 1)
+    if [ -n "$error" ]; then
+      xdotool windowfocus --sync "$error" key alt+a
+      reports=$((reports + 1))
+      sleep 0.3
+      continue
+    fi
+    main=$(windows '^Lorvex  2\.[0-9][0-9]\.[0-9]{4}$')
+    [ -n "$main" ] && break
+    # Anything else, such as a message that the log could not be written, is a failure.
+    local w name
+    for w in $(windows ''); do
+      name=$(xdotool getwindowname "$w" 2>/dev/null)
+      [[ $name =~ ^(Fehler\ /\ Error!\ |Lorvex\ \ 2\..*)$ ]] && continue
+      fail "an unexpected window '$name' came up"
+      return
+    done
+    sleep 0.1
+  done
+  echo "the start reported $reports errors"
+  [ $reports -ge 1 ] || fail "the file that is no plug-in was not reported"
+  local logged
+  logged=$(grep -c 'F E H L E R P R O T O K O L L' "$state_log" 2>/dev/null)
+  [ "${logged:-0}" -eq $reports ] || fail "$state_log holds ${logged:-no} entries for $reports reports"
+  [ ! -e "$moved/lib/lorvex/Lorvex.EPT" ] || fail "a log was written in the read-only program folder"
+  [ "$(grep -c . <<<"$main")" -eq 1 ] || { fail "no main window"; return; }
+  [ "$(grep -c '^Lorvex[123]\.clsPicture=' "$store" 2>/dev/null)" -eq 3 ] ||
+    fail "the three plug-ins are not registered while the program runs"
+  # The end button: third in the tool strip along the right edge (1.15 times 38 pixels wide).
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$main")"
+  click_in "$main" "$(awk -v w="$WIDTH" 'BEGIN { printf "%d", w - 1.15 * 38 + 0.5 + 23 }')" 125
+  started=$(now_ms)
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $(($(now_ms) - started)) -lt 5000 ] || { fail "the program still runs 5 s after the end click"; return; }
+    sleep 0.05
+  done
+  wait "$pid"
+  local code=$?
+  pid=
+  [ $code -eq 0 ] || fail "the installed program ended with $code"
+  grep -qi -e '^Lorvex' -e 'clsPicture' "$store" && fail "plug-ins are still registered after the end"
+}
+run_program
+chmod -R u+w "$moved"
+[ $failures -eq 0 ] || { echo "the program's output:"; cat "$work/run.log"; }
 
-[ $failures -eq 0 ] && echo "install layout OK"
+# The Debian package from this build holds what the install holds, under /usr, with run paths
+# of $ORIGIN alone, and depends on the Qt libraries the binaries link plus what Qt loads itself.
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" \
+  >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
+deb=$(ls "$work"/package/*.deb 2>/dev/null)
+if [ -f "$deb" ]; then
+  echo "package contents of $(basename "$deb"):"
+  dpkg-deb -c "$deb"
+  dpkg-deb -x "$deb" "$work/unpacked"
+  packaged=$(files_of "$work/unpacked")
+  [ "$packaged" = "$(sed 's|^|usr/|' <<<"$actual")" ] || fail "package files differ from the install:
+$(diff <(sed 's|^|usr/|' <<<"$actual") <(echo "$packaged"))"
+  check_run_paths "$work/unpacked"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  for dep in libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins cups-client; do
+    grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "the package does not depend on $dep: $depends"
+  done
+else
+  fail "no package was built"
+fi
+
+[ $failures -eq 0 ] && echo "install layout, program run and package OK"
 exit $((failures > 0))

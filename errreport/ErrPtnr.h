@@ -1,6 +1,7 @@
 #pragma once
 // The error report dialog: every trapped procedure of the program reports its run-time error
-// here. The dialog logs the error protocol next to the program, can print, save or mail it, and
+// here. The dialog logs the error protocol next to the program (or in the user's state folder
+// when the program's folder is read-only), can print, save or mail it, and
 // returns the user's choice of how the failing procedure goes on (see rt::Continuation).
 #include "platform/forms/ControlArray.h"
 
@@ -63,7 +64,12 @@ private:
     void printProtocol(QString protocol);
     void saveProtocol(const QString& protocol);
     void mailProtocol(const QString& protocol);
-    // The program's folder and file name with the given extension ("EPT", "ERR").
+    // Where the log and the saved protocol go: the program's folder, or the user's state folder
+    // when the program's folder may not be written (a program installed for all users).
+    static QString protocolFolder();
+    // Creates the state folder when the protocol files go there; a failure raises 75.
+    static void makeProtocolFolder();
+    // The protocol folder and the program file's name with the given extension ("EPT", "ERR").
     static QString protocolPath(const QString& extension);
     // Runs one step of the report path; a failure is shown and the report goes on.
     void attempt(const QString& failureText, const std::function<void()>& step);

@@ -10,6 +10,7 @@
 #include "platform/system/Version.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -17,7 +18,12 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +59,17 @@ void writeText(const QString& path, const QString& text, QIODevice::OpenMode mod
     file.close();
 }
 
+// Makes the folder and any missing parent with mode 0700, as the XDG base directory rules ask
+// of the folders a program creates there; an existing folder is left as it is.
+bool makeFolders(const QByteArray& path) {
+    if (::mkdir(path.constData(), 0700) == 0 || errno == EEXIST)
+        return true;
+    const qsizetype slash = path.lastIndexOf('/');
+    if (errno != ENOENT || slash <= 0 || !makeFolders(path.left(slash)))
+        return false;
+    return ::mkdir(path.constData(), 0700) == 0 || errno == EEXIST;
+}
+
 int message(QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons) {
     QMessageBox box(QMessageBox::NoIcon, sys::App::Title(), text, buttons, owner);
     box.setTextFormat(Qt::PlainText);
@@ -72,8 +89,38 @@ QString ErrPtnr::LPSTRToVBString(QString s) {
     return nul >= 0 ? s.left(nul) : QString();
 }
 
+QString ErrPtnr::protocolFolder() {
+    const QString program = sys::App::Path();
+    // The process's own (effective) rights decide, as they decide the writes that follow.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(program).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return program;
+    // Only a folder the user may not write (a program installed for all users) is redirected;
+    // any other failure, such as a missing folder, stays with the program's folder and is
+    // reported there.
+    if (errno != EACCES && errno != EPERM && errno != EROFS)
+        return program;
+    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!state.isEmpty() && QDir::isAbsolutePath(state))
+        return state + QStringLiteral("/lorvex");
+    return QDir::homePath() + QStringLiteral("/.local/state/lorvex");
+}
+
+void ErrPtnr::makeProtocolFolder() {
+    const QString folder = protocolFolder();
+    if (folder == sys::App::Path())
+        return;
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat st {};
+    if (!makeFolders(path) || ::stat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        const int error = errno ? errno : ENOTDIR;
+        rt::raiseError(rt::err::PathFileAccessError,
+                       QStringLiteral("cannot create folder '%1': %2")
+                           .arg(folder, QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
 QString ErrPtnr::protocolPath(const QString& extension) {
-    QString folder = sys::App::Path();
+    QString folder = protocolFolder();
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder + sys::App::EXEName() + QLatin1Char('.') + extension;
@@ -121,6 +168,7 @@ void ErrPtnr::BuildProtocol(QString& protocol) {
 void ErrPtnr::AppendProtocolLog() {
     QString protocol;
     BuildProtocol(protocol);
+    makeProtocolFolder();
     writeText(protocolPath(QStringLiteral("EPT")), protocol + CrLf,
               QIODevice::WriteOnly | QIODevice::Append);
 }
@@ -201,6 +249,7 @@ void ErrPtnr::saveProtocol(const QString& protocol) {
                            "werden.\nThe error protocol could not be written to file '%1'.")
                 .arg(path),
             [&] {
+                makeProtocolFolder();
                 writeText(path, protocol + CrLf, QIODevice::WriteOnly | QIODevice::Truncate);
                 written = true;
             });

@@ -8,6 +8,7 @@
 #include "JpegOutput.h"
 #include "NoteSheets.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QSaveFile>
 
@@ -20,6 +21,15 @@ namespace {
 constexpr int kSheetDpi = 300;
 constexpr int kCoinDpi = 165; // the strip prints about 181 mm wide
 constexpr int kJpegQuality = 92;
+
+QByteArray encodePng(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.convertToFormat(QImage::Format_ARGB32).save(&buffer, "PNG"))
+        throw std::runtime_error("cannot encode a PNG picture");
+    return bytes;
+}
 
 } // namespace
 
@@ -35,6 +45,9 @@ QList<ArtworkFile> artworkFiles() {
     files.append({"coins_back.jpg",
                   [] { return encodeProgressiveJpeg(drawCoinStrip(1), kCoinDpi, kJpegQuality); }});
     files.append({"Lorvex.ico", [] { return encodeIco(programIcon()); }});
+    // The desktop's icon theme: the program's own 32-pixel icon, and a large rendering of it.
+    files.append({"lorvex-32.png", [] { return encodePng(iconAsDrawn(programIcon().first())); }});
+    files.append({"lorvex-256.png", [] { return encodePng(programIconLarge(256)); }});
     files.append({"PicBut0.ico", [] { return encodeIco(printIcon()); }});
     files.append({"PicBut2.ico", [] { return encodeIco(exitIcon()); }});
     files.append({"PicBut3.ico", [] { return encodeIco(helpIcon()); }});

@@ -214,6 +214,10 @@ QList<IconPicture> warningIcon() {
     return {toIconPicture(drawScaled(50, 50, paintWarning), 256)};
 }
 
+QImage programIconLarge(int size) {
+    return drawScaled(size, 32, [](QPainter& p) { paintEmblem(p, QRectF(0, 0, 32, 32)); });
+}
+
 QImage iconAsDrawn(const IconPicture& picture) {
     QImage out(picture.pixels.size(), QImage::Format_ARGB32);
     const QImage mask = picture.opaque.convertToFormat(QImage::Format_ARGB32);

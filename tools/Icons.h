@@ -19,6 +19,10 @@ QList<IconPicture> warningIcon();       // 50 x 50, 256 colours
 // The colour a drawn icon pixel ends up with: its palette colour, or transparent.
 QImage iconAsDrawn(const IconPicture& picture);
 
+// The program's emblem in true colour with soft edges, `size` pixels square, for the desktop's
+// icon theme where the 32-pixel icon would be scaled up.
+QImage programIconLarge(int size);
+
 // Shared with the about box: the program's emblem (a bank note behind a coin) in `area`.
 void paintEmblem(QPainter& p, const QRectF& area);
 

@@ -78,12 +78,12 @@ QImage decode(const QByteArray& bytes, const char* format) {
 }
 
 TEST(ArtworkFiles, TheToolMakesExactlyTheNamesTheBuildExpects) {
-    const std::set<QString> expected{"sheet_Lorvex1.jpg", "sheet_Lorvex2.jpg", "sheet_Lorvex3.jpg",
-                                     "coins_front.jpg",   "coins_back.jpg",    "Lorvex.ico",
-                                     "PicBut0.ico",       "PicBut2.ico",       "PicBut3.ico",
-                                     "PicBut10.ico",      "PicBut11.ico",      "PicBut12.ico",
-                                     "ErrPtnr.ico",       "imgHG.bmp",         "Image2.bmp",
-                                     "imgLang0.bmp",      "imgLang1.bmp",      "imgLang2.bmp"};
+    const std::set<QString> expected{
+        "sheet_Lorvex1.jpg", "sheet_Lorvex2.jpg", "sheet_Lorvex3.jpg", "coins_front.jpg",
+        "coins_back.jpg",    "Lorvex.ico",        "PicBut0.ico",       "PicBut2.ico",
+        "PicBut3.ico",       "PicBut10.ico",      "PicBut11.ico",      "PicBut12.ico",
+        "ErrPtnr.ico",       "imgHG.bmp",         "Image2.bmp",        "imgLang0.bmp",
+        "imgLang1.bmp",      "imgLang2.bmp",      "lorvex-32.png",     "lorvex-256.png"};
     std::set<QString> made;
     for (const art::ArtworkFile& file : art::artworkFiles())
         made.insert(file.name);
@@ -392,6 +392,36 @@ QRgb averageColour(const QImage& image, const QRect& area) {
 int colourDistance(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
            std::abs(qBlue(a) - qBlue(b));
+}
+
+// The desktop's icons: the 32-pixel one is the program's own icon pixel for pixel; the large one
+// is the same emblem, transparent around it, drawn at its size rather than scaled up.
+TEST(DesktopIcons, SmallIsTheProgramIconAndLargeIsTheSameEmblem) {
+    const QImage small = decode(readArtwork("lorvex-32.png"), "png");
+    EXPECT_TRUE(samePixels(art::iconAsDrawn(art::programIcon().first()),
+                           small.convertToFormat(QImage::Format_ARGB32)));
+
+    const QImage large =
+        decode(readArtwork("lorvex-256.png"), "png").convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(large.size(), QSize(256, 256));
+    EXPECT_EQ(qAlpha(large.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(large.pixel(255, 255)), 0);
+    // Scaled down to 32 pixels, it looks like the small icon: the same colours where the small
+    // one is opaque.
+    const QImage down = large.scaled(32, 32, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage reference = art::iconAsDrawn(art::programIcon().first());
+    int compared = 0, far = 0;
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            if (qAlpha(reference.pixel(x, y)) < 255 || qAlpha(down.pixel(x, y)) < 255)
+                continue;
+            ++compared;
+            if (colourDistance(reference.pixel(x, y), down.pixel(x, y)) > 120)
+                ++far;
+        }
+    }
+    EXPECT_GT(compared, 400);
+    EXPECT_LT(far, compared / 10);
 }
 
 // A child must tell the values apart at a glance: every value has its own colour, in every
