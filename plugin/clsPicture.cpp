@@ -42,29 +42,6 @@ clsPicture::~clsPicture() {
     lives().unlock();
 }
 
-com::HRESULT clsPicture::QueryInterface(const com::IID& iid, void** object) {
-    if (!object)
-        return com::E_POINTER;
-    if (iid == com::IUnknown::iid() || iid == com::IDispatch::iid() || iid == _clsPicture::iid()) {
-        *object = static_cast<_clsPicture*>(this);
-        AddRef();
-        return com::S_OK;
-    }
-    *object = nullptr;
-    return com::E_NOINTERFACE;
-}
-
-uint32_t clsPicture::AddRef() {
-    return m_refs.fetch_add(1, std::memory_order_relaxed) + 1;
-}
-
-uint32_t clsPicture::Release() {
-    const uint32_t left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 com::HRESULT clsPicture::GetTypeInfoCount(uint32_t* count) {
     if (!count)
         return com::E_POINTER;

@@ -1,20 +1,15 @@
 #pragma once
 // The currency's one creatable class: hands over the sheet picture, the display name and the
 // kind tag.
+#include "platform/com/Object.h"
 #include "platform/com/Ptr.h"
 #include "plugin/_clsPicture.h"
 
-#include <atomic>
-
 namespace plugin {
 
-class clsPicture final : public _clsPicture {
+class clsPicture final : public com::Object<clsPicture, _clsPicture, com::IDispatch> {
 public:
     clsPicture();
-
-    com::HRESULT QueryInterface(const com::IID& iid, void** object) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
 
     com::HRESULT GetTypeInfoCount(uint32_t* count) override;
     com::HRESULT GetTypeInfo(uint32_t index, com::LCID lcid, com::ITypeInfo** info) override;
@@ -29,9 +24,9 @@ public:
     com::HRESULT Typ(com::BSTR* tag) override;
 
 private:
-    ~clsPicture() override;
+    friend Object;
+    ~clsPicture();
 
-    std::atomic<uint32_t> m_refs{1};
     com::Ptr<com::IPictureDisp> m_Picture;
 };
 

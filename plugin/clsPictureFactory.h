@@ -1,25 +1,19 @@
 #pragma once
 // Creates clsPicture objects; the library stays loaded while a factory lives or is locked.
-#include "platform/com/Unknown.h"
-
-#include <atomic>
+#include "platform/com/Object.h"
 
 namespace plugin {
 
-class clsPictureFactory final : public com::IClassFactory {
+class clsPictureFactory final : public com::Object<clsPictureFactory, com::IClassFactory> {
 public:
     clsPictureFactory();
 
-    com::HRESULT QueryInterface(const com::IID& iid, void** object) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
     com::HRESULT CreateInstance(com::IUnknown* outer, const com::IID& iid, void** object) override;
     com::HRESULT LockServer(bool lock) override;
 
 private:
-    ~clsPictureFactory() override;
-
-    std::atomic<uint32_t> m_refs{1};
+    friend Object;
+    ~clsPictureFactory();
 };
 
 } // namespace plugin

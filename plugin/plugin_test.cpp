@@ -120,6 +120,34 @@ TEST_F(Plugin, RegistersIsCreatedAndCalledByNameThenUnregisters) {
     EXPECT_TRUE(description.contains("not registered")) << description.toStdString();
 }
 
+// A client bound early calls the members by their slots in the interface's table: the three of
+// IUnknown, the four of IDispatch, then GetPicture, Info and Typ.
+TEST_F(Plugin, TheClassMembersFollowTheSevenStandardSlots) {
+    const QString lib = binPath("Lorvex1.dll");
+    ASSERT_EQ(registerLib(lib), S_OK);
+    {
+        Ptr<IDispatch> object = CreateObject("Lorvex1.clsPicture");
+        void** table = *reinterpret_cast<void***>(object.get());
+        using TextMember = HRESULT (*)(IDispatch* self, BSTR* text);
+        using PictureMember = HRESULT (*)(IDispatch* self, int32_t*, int32_t*, IPictureDisp**);
+        const struct {
+            int slot;
+            const char* text;
+        } texts[] = {{8, "Brindel"}, {9, "LORVEX"}};
+        for (const auto& t : texts) {
+            BSTR text = nullptr;
+            ASSERT_EQ(reinterpret_cast<TextMember>(table[t.slot])(object.get(), &text), S_OK);
+            EXPECT_EQ(BString::adopt(text).view(), QString::fromLatin1(t.text)) << t.slot;
+        }
+        int32_t x = 1, y = 1;
+        IPictureDisp* raw = nullptr;
+        ASSERT_EQ(reinterpret_cast<PictureMember>(table[7])(object.get(), &x, &y, &raw), S_OK);
+        ASSERT_NE(raw, nullptr);
+        EXPECT_EQ(Ptr<IPictureDisp>::adopt(raw)->width(), 900);
+    }
+    ASSERT_EQ(unregisterLib(lib), S_OK);
+}
+
 TEST_F(Plugin, RegistrationInAnotherProcessIsSeenHere) {
     const QString lib = binPath("Lorvex2.dll");
     ASSERT_EQ(inOtherProcess("register", lib), 0);

@@ -1,6 +1,7 @@
 #include "platform/com/Picture.h"
 
 #include "platform/com/Module.h"
+#include "platform/com/Object.h"
 #include "platform/com/Variant.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -17,31 +18,12 @@ constexpr DISPID kType = 3;
 constexpr DISPID kWidth = 4;
 constexpr DISPID kHeight = 5;
 
-class Picture final : public IPictureDisp {
+class Picture final : public Object<Picture, IPictureDisp, IDispatch> {
 public:
     Picture(QImage image, int16_t type, LiveCounter* owner)
         : m_image(std::move(image)), m_type(type), m_owner(owner) {
         if (m_owner)
             m_owner->lock();
-    }
-
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (iid == IUnknown::iid() || iid == IDispatch::iid() || iid == IPictureDisp::iid()) {
-            *object = static_cast<IPictureDisp*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
-    uint32_t Release() override {
-        const uint32_t left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT GetTypeInfoCount(uint32_t* count) override {
@@ -108,12 +90,12 @@ public:
     int16_t type() const override { return m_type; }
 
 private:
-    ~Picture() override {
+    friend Object;
+    ~Picture() {
         if (m_owner)
             m_owner->unlock();
     }
 
-    std::atomic<uint32_t> m_refs{1};
     const QImage m_image;
     const int16_t m_type;
     LiveCounter* const m_owner;

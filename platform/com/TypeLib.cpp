@@ -1,8 +1,8 @@
 #include "platform/com/TypeLib.h"
 
+#include "platform/com/Object.h"
 #include "platform/com/Variant.h"
 
-#include <atomic>
 #include <limits>
 
 namespace com {
@@ -266,28 +266,9 @@ std::optional<Variant> convert(const Variant& given, const ParamDesc& p, int32_t
     return std::nullopt;
 }
 
-class TypeInfo final : public ITypeInfo {
+class TypeInfo final : public Object<TypeInfo, ITypeInfo> {
 public:
     explicit TypeInfo(InterfaceDesc desc) : m_desc(std::move(desc)) {}
-
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (!object)
-            return E_POINTER;
-        if (iid == IUnknown::iid() || iid == ITypeInfo::iid()) {
-            *object = static_cast<ITypeInfo*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
-    uint32_t Release() override {
-        const uint32_t left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     const InterfaceDesc& description() const override { return m_desc; }
 
@@ -361,7 +342,9 @@ public:
     }
 
 private:
-    std::atomic<uint32_t> m_refs{1};
+    friend Object;
+    ~TypeInfo() = default;
+
     const InterfaceDesc m_desc;
 };
 

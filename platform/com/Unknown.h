@@ -15,7 +15,9 @@ struct IUnknown {
     virtual uint32_t Release() = 0;
 
 protected:
-    virtual ~IUnknown() = default;
+    // Not virtual: the three members above are the first slots of every interface's table, and
+    // the interface's own members follow them. Objects delete themselves (see com::Object).
+    ~IUnknown() = default;
 };
 
 // Creates the objects of one class; a lock keeps the serving library loaded.

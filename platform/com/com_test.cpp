@@ -1,6 +1,7 @@
 // The object model: identifiers, values, type libraries, dispatch by name, pictures, the
 // registration store and creation by programmatic identifier.
 #include "platform/com/Com.h"
+#include "platform/com/Object.h"
 #include "platform/com/Registry.h"
 #include "platform/com/TypeLib.h"
 #include "platform/runtime/RuntimeError.h"
@@ -112,27 +113,10 @@ coclass clsCalc {11111111-2222-3333-4444-555555555557} default _clsCalc creatabl
 )";
 
 // Bump adds 1 to a and returns a + b (b when given); Fail raises error 1234.
-class Calc final : public IDispatch {
+class Calc final : public Object<Calc, IDispatch> {
 public:
     Calc() : m_info(createTypeInfo(*TypeLib::parse(kTestLib), u"_clsCalc")) {}
 
-    HRESULT QueryInterface(const IID& iid, void** object) override {
-        if (iid == IUnknown::iid() || iid == IDispatch::iid()) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    uint32_t AddRef() override { return ++m_refs; }
-    uint32_t Release() override {
-        if (--m_refs == 0) {
-            delete this;
-            return 0;
-        }
-        return m_refs;
-    }
     HRESULT GetTypeInfoCount(uint32_t* n) override {
         *n = 1;
         return S_OK;
@@ -166,8 +150,8 @@ public:
     }
 
 private:
-    ~Calc() override = default;
-    uint32_t m_refs = 1;
+    friend Object;
+    ~Calc() = default;
     Ptr<ITypeInfo> m_info;
 };
 
