@@ -12,6 +12,7 @@
 #include "platform/forms/Settings.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/system/App.h"
+#include "platform/system/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,9 @@ QString tmpDir() {
 QString settingsFile() {
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Lorvex/Lorvex.ini");
 }
+// The language table goes to the user's private folder, not to $TMPDIR.
 QString tmpLng() {
-    return tmpDir() + QStringLiteral("/~tmp.lng");
+    return sys::privateFolder() + QStringLiteral("/~tmp.lng");
 }
 QString registrationLog() {
     return tmpDir() + QStringLiteral("/registrations.log");
@@ -624,39 +626,55 @@ INSTANTIATE_TEST_SUITE_P(Closers, ShutdownDeathTest,
 
 // --- A second copy of the program ----------------------------------------------------------
 
-TEST(SecondInstance, EndsAtOnceAndChangesNothing) {
+// Every copy of the program counts, wherever it lies: a second one would unregister the plug-ins
+// of the first when it closes.
+TEST(SecondInstance, EndsAtOnceAndChangesNothingWhereverItLies) {
     const QString program = binDir() + QStringLiteral("/Lorvex");
     ASSERT_TRUE(QFile::exists(program));
-    QTemporaryDir firstTmp, secondTmp;
-    auto start = [&](QProcess& p, const QString& tmp) {
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("Lorvex"));
+    ASSERT_TRUE(QFile::copy(program, copy));
+    ASSERT_TRUE(QFile::copy(binDir() + QStringLiteral("/liblorvexplatform.so"),
+                            elsewhere.filePath(QStringLiteral("liblorvexplatform.so"))));
+    // The copies share a runtime folder of their own, apart from this test's.
+    QTemporaryDir runtime;
+    const QString table = runtime.filePath(QStringLiteral("lorvex/~tmp.lng"));
+    const QString store = runtime.filePath(QStringLiteral("lorvex/com-registry"));
+    auto start = [&](QProcess& p, const QString& file) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), tmp);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(program, {});
+        p.start(file, {});
         ASSERT_TRUE(p.waitForStarted(5000));
     };
-    QFile::remove(settingsFile());
+    for (const QString& second : {program, copy}) {
+        SCOPED_TRACE(second.toStdString());
+        QFile::remove(settingsFile());
 
-    QProcess first;
-    start(first, firstTmp.path());
-    // The first copy has written its language table and waits in its about box.
-    const QString firstTable = firstTmp.filePath(QStringLiteral("~tmp.lng"));
-    for (int i = 0; i < 1000 && !QFile::exists(firstTable); ++i)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(firstTable));
+        QProcess first;
+        start(first, program);
+        // The first copy has written its language table and waits in its about box.
+        for (int i = 0; i < 1000 && !QFile::exists(table); ++i)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFile::remove(table));
 
-    QProcess second;
-    start(second, secondTmp.path());
-    EXPECT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(secondTmp.filePath(QStringLiteral("~tmp.lng"))));
-    EXPECT_FALSE(QFile::exists(settingsFile()));
-    EXPECT_FALSE(resolves("Lorvex1.clsPicture"));
+        QProcess other;
+        start(other, second);
+        EXPECT_TRUE(other.waitForFinished(10000));
+        EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(other.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(table));
+        EXPECT_FALSE(QFile::exists(settingsFile()));
+        EXPECT_FALSE(QFile::exists(store)) << "a plug-in was registered";
+        if (other.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(other.processId()), SIGKILL);
+            other.waitForFinished(5000);
+        }
 
-    EXPECT_EQ(first.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-    first.waitForFinished(5000);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        first.waitForFinished(5000);
+    }
 }

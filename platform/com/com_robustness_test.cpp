@@ -146,13 +146,14 @@ TEST_F(StoreInBadForms, SomethingElseInPlaceOfTheStoreNeverBlocksAndCreationFail
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
          },
          true},
+        // The store then goes to the private folder under the cache folder.
         {"a plain file in place of the folder",
          [&] {
              ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
              QFile f(folder);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
-         false},
+         true},
         {"a link to a device that never ends",
          [&] {
              ASSERT_TRUE(QDir().mkpath(folder));
@@ -173,6 +174,8 @@ TEST_F(StoreInBadForms, SomethingElseInPlaceOfTheStoreNeverBlocksAndCreationFail
         // Once the obstacle is gone, registration works again.
         removeAny(path);
         removeAny(folder);
+        QDir(qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/lorvex"))
+            .removeRecursively();
         EXPECT_EQ(registerServer(lib(), kServer), S_OK);
         EXPECT_EQ(inprocServerOf(lib().coclasses[0].clsid), kServer);
     }
