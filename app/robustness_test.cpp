@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -179,6 +180,9 @@ TEST(LanguageFileInBadForm, StartUpWritesOrReportsAndLookupsNeverBlock) {
             ASSERT_FALSE(reporter.reports.empty());
             EXPECT_EQ(reporter.reports[0].error.number, c.writeError);
             EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("SaveResItemToDisk"));
+            // The report names the file.
+            EXPECT_TRUE(reporter.reports[0].error.description.contains(path))
+                << reporter.reports[0].error.description.toStdString();
         } else {
             EXPECT_TRUE(reporter.reports.empty());
         }
@@ -326,21 +330,40 @@ TEST(SettingsFileInBadForm, SomethingElseInPlaceOfTheFileNeverBlocksAndFailuresR
     QFile::remove(folder);
 }
 
+// A write that fails (a folder in the file's place, a full disk) is reported, never dropped.
 TEST(SettingsFileInBadForm, FailedWriteNamesTheFileThroughTheCallersTrap) {
     sys::App::setTitle(QStringLiteral("Lorvex"));
     const QString file = settingsFile();
-    QDir(QFileInfo(file).path()).removeRecursively();
-    ASSERT_TRUE(QDir().mkpath(file));
-    ScriptedReporter reporter({rt::Ignore});
-    rt::Trap trap{"frmLorvex", "PicBut_click"};
-    trap.body([&] { trap.line(50130, [&] { saveLanguageSetting(1000); }); });
-    ASSERT_EQ(reporter.reports.size(), 1u);
-    EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("PicBut_click"));
-    EXPECT_EQ(reporter.reports[0].error.number, 75);
-    EXPECT_EQ(reporter.reports[0].error.line, 50130);
-    EXPECT_TRUE(reporter.reports[0].error.description.contains(file))
-        << reporter.reports[0].error.description.toStdString();
-    QDir(QFileInfo(file).path()).removeRecursively();
+    const QString folder = QFileInfo(file).path();
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        rlim_t sizeLimit; // 0: none
+    } cases[] = {
+        {"a folder in the file's place", [&] { ASSERT_TRUE(QDir().mkpath(file)); }, 0},
+        {"a full disk", [&] { writeFile(file, "[Optionen]\nSprache= 0\n"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.plant();
+        ScriptedReporter reporter({rt::Ignore});
+        {
+            std::optional<rt::testing::FileSizeLimit> limit;
+            if (c.sizeLimit)
+                ASSERT_TRUE(limit.emplace(c.sizeLimit).set());
+            rt::Trap trap{"frmLorvex", "PicBut_click"};
+            trap.body([&] { trap.line(50130, [&] { saveLanguageSetting(1000); }); });
+        }
+        ASSERT_EQ(reporter.reports.size(), 1u);
+        EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("PicBut_click"));
+        EXPECT_EQ(reporter.reports[0].error.number, 75);
+        EXPECT_EQ(reporter.reports[0].error.line, 50130);
+        EXPECT_TRUE(reporter.reports[0].error.description.contains(file))
+            << reporter.reports[0].error.description.toStdString();
+    }
+    QDir(folder).removeRecursively();
 }
 
 // --- No printer ------------------------------------------------------------------------------
