@@ -551,7 +551,7 @@ TEST_F(StartUp, FlagOfTheAboutBoxStoresTheLanguageButTheWindowKeepsItsTexts) {
 // before all others (GoogleTest runs *DeathTest suites first): the child re-runs this program,
 // and a start-up in this process would make the child a second instance.
 
-enum class Closer { CloseBox, EndButton, SessionEnd };
+enum class Closer { CloseBox, EndButton, SessionEnd, Terminate, Interrupt, HangUp };
 void PrintTo(Closer c, std::ostream* os) {
     *os << static_cast<int>(c);
 }
@@ -586,6 +586,16 @@ TEST_P(ShutdownDeathTest, UnregistersEveryListedFileInListOrderThenEnds) {
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             QApplication::exec();
             break;
+        case Closer::Terminate:
+        case Closer::Interrupt:
+        case Closer::HangUp: {
+            const int signalNumber = GetParam() == Closer::Terminate   ? SIGTERM
+                                     : GetParam() == Closer::Interrupt ? SIGINT
+                                                                       : SIGHUP;
+            ::kill(::getpid(), signalNumber);
+            QApplication::exec();
+            break;
+        }
         }
         ::_exit(11); // the window closed without ending the program
     };
@@ -612,13 +622,20 @@ TEST_P(ShutdownDeathTest, UnregistersEveryListedFileInListOrderThenEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Closers, ShutdownDeathTest,
-                         ::testing::Values(Closer::CloseBox, Closer::EndButton, Closer::SessionEnd),
+                         ::testing::Values(Closer::CloseBox, Closer::EndButton, Closer::SessionEnd,
+                                           Closer::Terminate, Closer::Interrupt, Closer::HangUp),
                          [](const auto& info) {
                              switch (info.param) {
                              case Closer::CloseBox:
                                  return "CloseBox";
                              case Closer::EndButton:
                                  return "EndButton";
+                             case Closer::Terminate:
+                                 return "Terminate";
+                             case Closer::Interrupt:
+                                 return "Interrupt";
+                             case Closer::HangUp:
+                                 return "HangUp";
                              default:
                                  return "SessionEnd";
                              }
