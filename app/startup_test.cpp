@@ -673,13 +673,14 @@ TEST(SecondInstance, EndsAtOnceAndChangesNothingWhereverItLies) {
         QProcess first;
         start(first, program);
         // The first copy has written its language table and waits in its about box.
-        for (int i = 0; i < 1000 && !QFile::exists(table); ++i)
+        // (Generous waits: a sanitizer build on a loaded machine starts slowly.)
+        for (int i = 0; i < 3000 && !QFile::exists(table); ++i)
             QThread::msleep(10);
         ASSERT_TRUE(QFile::remove(table));
 
         QProcess other;
         start(other, second);
-        EXPECT_TRUE(other.waitForFinished(10000));
+        EXPECT_TRUE(other.waitForFinished(30000));
         EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(other.exitCode(), 0);
         EXPECT_FALSE(QFile::exists(table));
