@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+
+#include <QTemporaryDir>
+
 #include <QFile>
 
 namespace {
@@ -96,13 +100,16 @@ TEST(TrimNull, NulBeyond32767OverflowsInItsOwnTrap) {
 }
 
 TEST(GetTempDir, UserTemporaryFolder) {
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", "/var/tmp/lorvex test");
-    EXPECT_EQ(GetTempDir(), QStringLiteral("/var/tmp/lorvex test/"));
-    qunsetenv("TMPDIR");
-    EXPECT_EQ(GetTempDir(), QStringLiteral("/tmp/"));
+    // The user's private folder, never $TMPDIR.
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    EXPECT_EQ(GetTempDir(), qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/lorvex/"));
     // A folder that does not fit the buffer: the buffer's blanks come back.
-    qputenv("TMPDIR", "/" + QByteArray(300, 'd'));
+    QTemporaryDir root;
+    QString deep = root.path();
+    while (deep.size() < 300)
+        deep += QStringLiteral("/") + QString(60, u'd');
+    ASSERT_TRUE(QDir().mkpath(deep));
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(deep));
     EXPECT_EQ(GetTempDir(), QString(256, u' '));
-    qputenv("TMPDIR", saved);
+    qputenv("XDG_RUNTIME_DIR", saved);
 }

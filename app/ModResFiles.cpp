@@ -60,15 +60,19 @@ public:
             if (fd < 0 && errno != EEXIST)
                 break;
         }
-        if (fd < 0)
-            rt::raiseError(openError(errno));
+        if (fd < 0) {
+            const int e = errno;
+            rt::raiseFileError(openError(e), path, e);
+        }
         struct stat st;
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
             ::close(fd);
-            rt::raiseError(rt::err::PathFileAccessError);
+            rt::raiseFileError(rt::err::PathFileAccessError, path,
+                               QStringLiteral("not a regular file of this user"));
         }
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
         m_fd = fd;
+        m_path = path;
     }
 
     // Writes the bytes from the given offset on; the file keeps whatever lies beyond them.
@@ -81,8 +85,10 @@ public:
                                        static_cast<size_t>(bytes.size() - done), offset + done);
             if (n < 0 && errno == EINTR)
                 continue;
-            if (n <= 0)
-                rt::raiseError(writeError(n < 0 ? errno : ENOSPC));
+            if (n <= 0) {
+                const int e = n < 0 ? errno : ENOSPC;
+                rt::raiseFileError(writeError(e), m_path, e);
+            }
             done += n;
         }
     }
@@ -93,11 +99,12 @@ public:
         const int fd = m_fd;
         m_fd = -1;
         if (::close(fd) != 0 && errno != EINTR)
-            rt::raiseError(writeError(errno));
+            rt::raiseFileError(writeError(errno), m_path, errno);
     }
 
 private:
     int m_fd = -1;
+    QString m_path;
 };
 
 } // namespace

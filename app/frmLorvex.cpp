@@ -5,6 +5,7 @@
 #include "app/Pictures.h"
 #include "platform/forms/Twips.h"
 #include "platform/runtime/Numbers.h"
+#include "platform/system/Signals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +21,6 @@
 namespace {
 
 const QColor BackColor{128, 0, 0};
-
 
 void setBackground(QWidget* w, QColor color, QPalette::ColorRole role = QPalette::Window) {
     QPalette p = w->palette();
@@ -39,6 +39,12 @@ frmLorvex::frmLorvex(QWidget* parent) : QWidget(parent) {
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
         if (!isVisible())
             return;
+        m_unloadMode = UnloadBySession;
+        close();
+    });
+    // A request of the system to end the program (SIGTERM, SIGINT, SIGHUP) closes the window
+    // the same way, also while it loads: what is registered by then is unregistered.
+    connect(&sys::CloseSignals::instance(), &sys::CloseSignals::received, this, [this] {
         m_unloadMode = UnloadBySession;
         close();
     });
@@ -116,13 +122,15 @@ void frmLorvex::createControls() {
 
     cmbAuswahl = new forms::ComboBox(Frame1);
     cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
-    cmbAuswahl->setGeometry(forms::px(360), forms::px(360), forms::px(1695), cmbAuswahl->sizeHint().height());
+    cmbAuswahl->setGeometry(forms::px(360), forms::px(360), forms::px(1695),
+                            cmbAuswahl->sizeHint().height());
     connect(cmbAuswahl, &forms::ComboBox::Click, this,
             [this] { guarded([&] { cmbAuswahl_Click(); }); });
 
     cmbSide = new forms::ComboBox(Frame1);
     cmbSide->setObjectName(QStringLiteral("cmbSide"));
-    cmbSide->setGeometry(forms::px(360), forms::px(1080), forms::px(1695), cmbSide->sizeHint().height());
+    cmbSide->setGeometry(forms::px(360), forms::px(1080), forms::px(1695),
+                         cmbSide->sizeHint().height());
     connect(cmbSide, &forms::ComboBox::Click, this, [this] { guarded([&] { cmbSide_Click(); }); });
 
     const char* values[] = {"", "1", "2", "5", "10", "20", "50", "100", "200", "500", "1000"};

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -157,9 +158,11 @@ TEST(LanguageFileInBadForm, StartUpWritesOrReportsAndLookupsNeverBlock) {
          [&] { ASSERT_TRUE(QFile::link(elsewhere.filePath(QStringLiteral("gone")), path)); },
          75,
          {}},
-        // The file is not written through the link; what stands there is read.
-        {"a link to a copy of the table", [&] { ASSERT_TRUE(QFile::link(goodCopy, path)); }, 75,
-         printDe},
+        // The file is neither written nor read through the link.
+        {"a link to a copy of the table",
+         [&] { ASSERT_TRUE(QFile::link(goodCopy, path)); },
+         75,
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -177,6 +180,9 @@ TEST(LanguageFileInBadForm, StartUpWritesOrReportsAndLookupsNeverBlock) {
             ASSERT_FALSE(reporter.reports.empty());
             EXPECT_EQ(reporter.reports[0].error.number, c.writeError);
             EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("SaveResItemToDisk"));
+            // The report names the file.
+            EXPECT_TRUE(reporter.reports[0].error.description.contains(path))
+                << reporter.reports[0].error.description.toStdString();
         } else {
             EXPECT_TRUE(reporter.reports.empty());
         }
@@ -264,32 +270,100 @@ TEST(SettingsFileInBadForm, GarbageGivesAnOffsetOrAConversionError) {
     }
 }
 
-TEST(SettingsFileInBadForm, AStoreThatCannotBeWrittenNeitherFailsNorLosesTheChoiceOfThisRun) {
+TEST(SettingsFileInBadForm, SomethingElseInPlaceOfTheFileNeverBlocksAndFailuresRaise75) {
     sys::App::setTitle(QStringLiteral("Lorvex"));
     const QString file = settingsFile();
     const QString folder = QFileInfo(file).path();
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("dotfiles-Lorvex.ini"));
+    const QByteArray fifo = QFile::encodeName(file);
     struct Case {
         const char* what;
         std::function<void()> plant;
+        int32_t readError;  // raised by the start-up's read
+        int32_t writeError; // raised by a language button's write
     } cases[] = {
-        {"a directory in place of the file", [&] { ASSERT_TRUE(QDir().mkpath(file)); }},
-        {"a plain file in place of the folder", [&] { writeFile(folder, "not a folder"); }},
+        {"a directory in place of the file", [&] { ASSERT_TRUE(QDir().mkpath(file)); }, 75, 75},
+        {"a plain file in place of the folder", [&] { writeFile(folder, "not a folder"); }, 0, 75},
+        {"a named pipe",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+         },
+         75, 75},
+        {"a link to a device",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), file));
+         },
+         75, 75},
+        {"a link to a regular file",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(folder));
+             writeFile(target, "[Optionen]\nSprache= 2000\n");
+             ASSERT_TRUE(QFile::link(target, file));
+         },
+         0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QDir(folder).removeRecursively();
         QFile::remove(folder);
         c.plant();
-        EXPECT_EQ(readStored().error, 0);
-        // The choice cannot be stored; the running program still knows it.
-        EXPECT_EQ(errorOf([] { saveLanguageSetting(1000); }), 0);
-        const Read r = readStored();
-        EXPECT_EQ(r.error, 0);
-        EXPECT_EQ(r.offset, 1000);
-        EXPECT_FALSE(QFileInfo(file).isFile());
+        Watchdog watchdog(30);
+        EXPECT_EQ(readStored().error, c.readError);
+        EXPECT_EQ(errorOf([] { saveLanguageSetting(1000); }), c.writeError);
+        const QFileInfo after(file);
+        if (c.writeError == 0) {
+            // Written through the link; the link stays.
+            EXPECT_TRUE(after.isSymLink());
+            EXPECT_EQ(readStored().offset, 1000);
+            QFile stored(target);
+            ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(stored.readAll().contains("1000"));
+        } else {
+            // Nothing was put in the place of what stands there.
+            EXPECT_FALSE(after.isFile() && !after.isSymLink());
+        }
     }
     QDir(folder).removeRecursively();
     QFile::remove(folder);
+}
+
+// A write that fails (a folder in the file's place, a full disk) is reported, never dropped.
+TEST(SettingsFileInBadForm, FailedWriteNamesTheFileThroughTheCallersTrap) {
+    sys::App::setTitle(QStringLiteral("Lorvex"));
+    const QString file = settingsFile();
+    const QString folder = QFileInfo(file).path();
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        rlim_t sizeLimit; // 0: none
+    } cases[] = {
+        {"a folder in the file's place", [&] { ASSERT_TRUE(QDir().mkpath(file)); }, 0},
+        {"a full disk", [&] { writeFile(file, "[Optionen]\nSprache= 0\n"); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        c.plant();
+        ScriptedReporter reporter({rt::Ignore});
+        {
+            std::optional<rt::testing::FileSizeLimit> limit;
+            if (c.sizeLimit)
+                ASSERT_TRUE(limit.emplace(c.sizeLimit).set());
+            rt::Trap trap{"frmLorvex", "PicBut_click"};
+            trap.body([&] { trap.line(50130, [&] { saveLanguageSetting(1000); }); });
+        }
+        ASSERT_EQ(reporter.reports.size(), 1u);
+        EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("PicBut_click"));
+        EXPECT_EQ(reporter.reports[0].error.number, 75);
+        EXPECT_EQ(reporter.reports[0].error.line, 50130);
+        EXPECT_TRUE(reporter.reports[0].error.description.contains(file))
+            << reporter.reports[0].error.description.toStdString();
+    }
+    QDir(folder).removeRecursively();
 }
 
 // --- No printer ------------------------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include "platform/forms/Settings.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/system/App.h"
+#include "platform/system/PrivateFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +63,9 @@ QString tmpDir() {
 QString settingsFile() {
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Lorvex/Lorvex.ini");
 }
+// The language table goes to the user's private folder, not to $TMPDIR.
 QString tmpLng() {
-    return tmpDir() + QStringLiteral("/~tmp.lng");
+    return sys::privateFolder() + QStringLiteral("/~tmp.lng");
 }
 QString registrationLog() {
     return tmpDir() + QStringLiteral("/registrations.log");
@@ -98,14 +100,17 @@ QStringList entries(const frmLorvex& form) {
     return list;
 }
 
+// The platform's libraries, which a copy of the program needs beside it.
+constexpr const char* PlatformLibraries[] = {"liblorvexruntime.so", "liblorvexsystem.so",
+                                             "liblorvexcom.so", "liblorvexforms.so"};
+
 // A program folder: the platform libraries, then plug-in files copied under the names given
 // ("as" of {from, as}; an empty "as" keeps the name).
 using Files = std::vector<std::pair<QString, QString>>;
 struct ProgramFolder {
     QTemporaryDir dir;
     explicit ProgramFolder(const Files& files) {
-        for (const char* library : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so",
-                                    "liblorvexforms.so"})
+        for (const char* library : PlatformLibraries)
             EXPECT_TRUE(QFile::copy(binDir() + QLatin1Char('/') + QLatin1String(library),
                                     dir.filePath(QLatin1String(library))));
         for (const auto& [from, as] : files)
@@ -551,7 +556,7 @@ TEST_F(StartUp, FlagOfTheAboutBoxStoresTheLanguageButTheWindowKeepsItsTexts) {
 // before all others (GoogleTest runs *DeathTest suites first): the child re-runs this program,
 // and a start-up in this process would make the child a second instance.
 
-enum class Closer { CloseBox, EndButton, SessionEnd };
+enum class Closer { CloseBox, EndButton, SessionEnd, Terminate, Interrupt, HangUp };
 void PrintTo(Closer c, std::ostream* os) {
     *os << static_cast<int>(c);
 }
@@ -586,6 +591,16 @@ TEST_P(ShutdownDeathTest, UnregistersEveryListedFileInListOrderThenEnds) {
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
             QApplication::exec();
             break;
+        case Closer::Terminate:
+        case Closer::Interrupt:
+        case Closer::HangUp: {
+            const int signalNumber = GetParam() == Closer::Terminate   ? SIGTERM
+                                     : GetParam() == Closer::Interrupt ? SIGINT
+                                                                       : SIGHUP;
+            ::kill(::getpid(), signalNumber);
+            QApplication::exec();
+            break;
+        }
         }
         ::_exit(11); // the window closed without ending the program
     };
@@ -612,13 +627,20 @@ TEST_P(ShutdownDeathTest, UnregistersEveryListedFileInListOrderThenEnds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Closers, ShutdownDeathTest,
-                         ::testing::Values(Closer::CloseBox, Closer::EndButton, Closer::SessionEnd),
+                         ::testing::Values(Closer::CloseBox, Closer::EndButton, Closer::SessionEnd,
+                                           Closer::Terminate, Closer::Interrupt, Closer::HangUp),
                          [](const auto& info) {
                              switch (info.param) {
                              case Closer::CloseBox:
                                  return "CloseBox";
                              case Closer::EndButton:
                                  return "EndButton";
+                             case Closer::Terminate:
+                                 return "Terminate";
+                             case Closer::Interrupt:
+                                 return "Interrupt";
+                             case Closer::HangUp:
+                                 return "HangUp";
                              default:
                                  return "SessionEnd";
                              }
@@ -626,39 +648,57 @@ INSTANTIATE_TEST_SUITE_P(Closers, ShutdownDeathTest,
 
 // --- A second copy of the program ----------------------------------------------------------
 
-TEST(SecondInstance, EndsAtOnceAndChangesNothing) {
+// Every copy of the program counts, wherever it lies: a second one would unregister the plug-ins
+// of the first when it closes.
+TEST(SecondInstance, EndsAtOnceAndChangesNothingWhereverItLies) {
     const QString program = binDir() + QStringLiteral("/Lorvex");
     ASSERT_TRUE(QFile::exists(program));
-    QTemporaryDir firstTmp, secondTmp;
-    auto start = [&](QProcess& p, const QString& tmp) {
+    QTemporaryDir elsewhere;
+    const QString copy = elsewhere.filePath(QStringLiteral("Lorvex"));
+    ASSERT_TRUE(QFile::copy(program, copy));
+    for (const char* library : PlatformLibraries)
+        ASSERT_TRUE(QFile::copy(binDir() + QLatin1Char('/') + QLatin1String(library),
+                                elsewhere.filePath(QLatin1String(library))));
+    // The copies share a runtime folder of their own, apart from this test's.
+    QTemporaryDir runtime;
+    const QString table = runtime.filePath(QStringLiteral("lorvex/~tmp.lng"));
+    const QString store = runtime.filePath(QStringLiteral("lorvex/com-registry"));
+    auto start = [&](QProcess& p, const QString& file) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), tmp);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         p.setProcessEnvironment(env);
         p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(program, {});
+        p.start(file, {});
         ASSERT_TRUE(p.waitForStarted(5000));
     };
-    QFile::remove(settingsFile());
+    for (const QString& second : {program, copy}) {
+        SCOPED_TRACE(second.toStdString());
+        QFile::remove(settingsFile());
 
-    QProcess first;
-    start(first, firstTmp.path());
-    // The first copy has written its language table and waits in its about box.
-    const QString firstTable = firstTmp.filePath(QStringLiteral("~tmp.lng"));
-    for (int i = 0; i < 1000 && !QFile::exists(firstTable); ++i)
-        QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(firstTable));
+        QProcess first;
+        start(first, program);
+        // The first copy has written its language table and waits in its about box.
+        // (Generous waits: a sanitizer build on a loaded machine starts slowly.)
+        for (int i = 0; i < 3000 && !QFile::exists(table); ++i)
+            QThread::msleep(10);
+        ASSERT_TRUE(QFile::remove(table));
 
-    QProcess second;
-    start(second, secondTmp.path());
-    EXPECT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(secondTmp.filePath(QStringLiteral("~tmp.lng"))));
-    EXPECT_FALSE(QFile::exists(settingsFile()));
-    EXPECT_FALSE(resolves("Lorvex1.clsPicture"));
+        QProcess other;
+        start(other, second);
+        EXPECT_TRUE(other.waitForFinished(30000));
+        EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(other.exitCode(), 0);
+        EXPECT_FALSE(QFile::exists(table));
+        EXPECT_FALSE(QFile::exists(settingsFile()));
+        EXPECT_FALSE(QFile::exists(store)) << "a plug-in was registered";
+        if (other.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(other.processId()), SIGKILL);
+            other.waitForFinished(5000);
+        }
 
-    EXPECT_EQ(first.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
-    first.waitForFinished(5000);
+        EXPECT_EQ(first.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+        first.waitForFinished(5000);
+    }
 }

@@ -251,11 +251,13 @@ void ErrPtnr::SetProgInfo(const QString& Text) {
 
 int16_t ErrPtnr::OnError(const QString& AktModul, const QString& AktProc) {
     if (m_reporting) {
-        // The dialog is already up for another report: it cannot be shown twice; leave.
+        // The dialog is already up for another report: it cannot be shown twice; leave. The
+        // error still gets its log entry.
         const rt::ErrorInfo& e = rt::currentError();
         std::fprintf(stderr, "Lorvex: error %d (%s) in %s.%s, line %d during an open report\n",
                      e.number, qPrintable(e.description), qPrintable(AktModul), qPrintable(AktProc),
                      e.line);
+        logWhileShown(AktModul, AktProc);
         return rt::Leave;
     }
     m_reporting = true;
@@ -264,11 +266,7 @@ int16_t ErrPtnr::OnError(const QString& AktModul, const QString& AktProc) {
         ~Done() { flag = false; }
     } done{m_reporting};
 
-    const rt::ErrorInfo& e = rt::currentError();
-    lblError(0).setText(QStringLiteral("%1 (%2)").arg(e.number).arg(e.description));
-    lblError(1).setText(AktModul);
-    lblError(2).setText(AktProc);
-    lblError(3).setText(QString::number(e.line));
+    fillError(AktModul, AktProc);
     for (int16_t i = 1; i < 4; ++i)
         lblError(i).adjustSize();
 
@@ -300,6 +298,31 @@ int16_t ErrPtnr::OnError(const QString& AktModul, const QString& AktProc) {
         return rt::Leave;
     }
     return ContinueIndex;
+}
+
+void ErrPtnr::fillError(const QString& AktModul, const QString& AktProc) {
+    const rt::ErrorInfo& e = rt::currentError();
+    lblError(0).setText(QStringLiteral("%1 (%2)").arg(e.number).arg(e.description));
+    lblError(1).setText(AktModul);
+    lblError(2).setText(AktProc);
+    lblError(3).setText(QString::number(e.line));
+}
+
+void ErrPtnr::logWhileShown(const QString& AktModul, const QString& AktProc) {
+    // The protocol is built from the labels: they hold this error only while it is logged, and
+    // the user goes on seeing the report the dialog was opened for.
+    QString shown[4];
+    for (int16_t i = 0; i < 4; ++i)
+        shown[i] = lblError(i).text();
+    fillError(AktModul, AktProc);
+    try {
+        AppendProtocolLog();
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "Lorvex: the error protocol could not be logged: %s\n",
+                     qPrintable(describeFailure(failure)));
+    }
+    for (int16_t i = 0; i < 4; ++i)
+        lblError(i).setText(shown[i]);
 }
 
 void ErrPtnr::cmdContinue_Click(int16_t Index) {

@@ -60,6 +60,10 @@ private:
     void BuildProtocol(QString& protocol);
     void cmdProtocol_Click(int16_t Index);
     void AppendProtocolLog();
+    // The labels of the error that the calling trap is handling.
+    void fillError(const QString& AktModul, const QString& AktProc);
+    // Logs an error raised while the dialog shows another one, leaving the dialog as it is.
+    void logWhileShown(const QString& AktModul, const QString& AktProc);
 
     void printProtocol(QString protocol);
     void saveProtocol(const QString& protocol);

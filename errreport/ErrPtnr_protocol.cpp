@@ -6,6 +6,7 @@
 #include "platform/forms/Printer.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/App.h"
+#include "platform/system/FileWrites.h"
 #include "platform/system/Shell.h"
 #include "platform/system/Version.h"
 
@@ -46,17 +47,6 @@ QString platformName(int32_t platformId) {
     default:
         return QString();
     }
-}
-
-// Writes the text in the locale's 8-bit encoding; a failure raises 75 with the system's reason.
-void writeText(const QString& path, const QString& text, QIODevice::OpenMode mode) {
-    QFile file(path);
-    if (!file.open(mode))
-        rt::raiseError(rt::err::PathFileAccessError, file.errorString());
-    const QByteArray bytes = text.toLocal8Bit();
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        rt::raiseError(rt::err::PathFileAccessError, file.errorString());
-    file.close();
 }
 
 // Makes the folder and any missing parent with mode 0700, as the XDG base directory rules ask
@@ -169,8 +159,8 @@ void ErrPtnr::AppendProtocolLog() {
     QString protocol;
     BuildProtocol(protocol);
     makeProtocolFolder();
-    writeText(protocolPath(QStringLiteral("EPT")), protocol + CrLf,
-              QIODevice::WriteOnly | QIODevice::Append);
+    // One entry whole or none; a pipe, device, folder or link in the log's place is refused.
+    sys::appendWhole(protocolPath(QStringLiteral("EPT")), (protocol + CrLf).toLocal8Bit());
 }
 
 void ErrPtnr::cmdProtocol_Click(int16_t Index) {
@@ -250,7 +240,7 @@ void ErrPtnr::saveProtocol(const QString& protocol) {
                 .arg(path),
             [&] {
                 makeProtocolFolder();
-                writeText(path, protocol + CrLf, QIODevice::WriteOnly | QIODevice::Truncate);
+                sys::replaceContents(path, (protocol + CrLf).toLocal8Bit());
                 written = true;
             });
     if (!written)

@@ -3,16 +3,20 @@
 #include "errreport/testing/ErrPtnrTesting.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/Errors.h"
 #include "platform/system/App.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 // Stands in for the user's mail program.
 class MailCatcher : public QObject {
@@ -223,6 +227,51 @@ TEST_F(ActionsTest, UnwritableSaveIsShownWithItsPath) {
     EXPECT_TRUE(
         driver.messages[0].contains(QStringLiteral("could not be written to file '") + path))
         << driver.messages[0].toStdString();
+}
+
+// Something else in the saved protocol's place: saving neither blocks nor writes through a link;
+// the failure is shown with the path and the dialog goes on.
+TEST_F(ActionsTest, SomethingElseInPlaceOfTheSavedProtocolIsShownWithItsPath) {
+    const QString path = ErrPtnrTesting::protocolPath(QStringLiteral("ERR"));
+    const QString victim = folder.filePath(QStringLiteral("victim"));
+    const QString nowhere = folder.filePath(QStringLiteral("nowhere"));
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+        bool asks; // whether something exists there, so the overwrite question comes first
+    } cases[] = {
+        {"a named pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); },
+         true},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(path)); }, true},
+        {"a link to a file", [&] { ASSERT_TRUE(QFile::link(victim, path)); }, true},
+        {"a link to nowhere", [&] { ASSERT_TRUE(QFile::link(nowhere, path)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QDir().rmdir(path);
+        {
+            QFile f(victim);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("keep me");
+        }
+        c.plant();
+        rt::testing::Watchdog watchdog(30);
+        errtest::ModalDriver driver;
+        driver.when(errtest::isDialog, [&](QWidget*) { errtest::click(dialog.cmdProtocol(1)); });
+        if (c.asks)
+            driver.messageAnswers(QMessageBox::Yes);
+        driver.messageAnswers(QMessageBox::Ok);
+        EXPECT_EQ(report(driver), 1);
+        ASSERT_EQ(driver.messages.size(), c.asks ? 2u : 1u);
+        EXPECT_TRUE(driver.messages.back().contains(
+            QStringLiteral("75 (Path/File access error: '") + path + u'\''))
+            << driver.messages.back().toStdString();
+        EXPECT_EQ(readFile(victim), "keep me");
+        EXPECT_FALSE(QFile::exists(nowhere));
+    }
+    QFile::remove(path);
+    QDir().rmdir(path);
 }
 
 TEST_F(ActionsTest, MailShowsTheMessageThenFillsTheClipboardThenOpensTheLink) {

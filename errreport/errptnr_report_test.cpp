@@ -2,19 +2,29 @@
 #include "errreport/ErrPtnr.h"
 #include "errreport/testing/ErrPtnrTesting.h"
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/Errors.h"
 #include "platform/system/App.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
 }
 
 class ReportTest : public ::testing::Test {
@@ -119,6 +129,15 @@ TEST_F(ReportTest, ReportWhileTheDialogIsUpLeavesAndKeepsTheFirst) {
     EXPECT_EQ(report(6, QStringLiteral("Overflow"), 50010), 1);
     EXPECT_EQ(nested, 2);
     EXPECT_EQ(shownAfter, QStringLiteral("PaintNotes"));
+    // Not shown, but logged: the first report's entry, then the one of the error behind it.
+    const QString log = QString::fromLocal8Bit(readFile(logPath));
+    const qsizetype first = log.indexOf(QStringLiteral("6 (Overflow)"));
+    const qsizetype second = log.indexOf(QStringLiteral("11 (Division by zero)"));
+    EXPECT_GE(first, 0);
+    EXPECT_GT(second, first);
+    EXPECT_TRUE(log.mid(second).contains(QStringLiteral("Form_ReSize")));
+    EXPECT_TRUE(log.mid(second).contains(QStringLiteral("50070")));
+    EXPECT_EQ(log.count(QStringLiteral("E R R O R   P R O T O C O L L")), 2);
 }
 
 TEST_F(ReportTest, ProgramInfoIsFilledOnceAndKept) {
@@ -224,6 +243,70 @@ TEST_F(ReportTest, UnwritableLogIsShownAndTheChoiceStillComesBack) {
     ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_TRUE(driver.messages[0].contains(badLog)) << driver.messages[0].toStdString();
     EXPECT_TRUE(driver.messages[0].contains(QStringLiteral("could not be appended")));
+}
+
+// Something else in the log's place: the report neither blocks nor writes through a link; the
+// failure is shown with the path and the report goes on.
+TEST_F(ReportTest, SomethingElseInPlaceOfTheLogIsShownWithItsPathAndTheReportGoesOn) {
+    const QString victim = folder.filePath(QStringLiteral("victim"));
+    const QString nowhere = folder.filePath(QStringLiteral("nowhere"));
+    struct Case {
+        const char* what;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a named pipe",
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(logPath).constData(), 0600), 0); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(logPath)); }},
+        {"a link to a file", [&] { ASSERT_TRUE(QFile::link(victim, logPath)); }},
+        {"a link to nowhere", [&] { ASSERT_TRUE(QFile::link(nowhere, logPath)); }},
+        {"a link to a device",
+         [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), logPath)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(logPath);
+        QDir().rmdir(logPath);
+        writeFile(victim, "keep me");
+        c.plant();
+        rt::testing::Watchdog watchdog(30);
+        errtest::ModalDriver driver;
+        driver.messageAnswers(QMessageBox::Ok).dialogClicks(dialog.cmdContinue(1));
+        EXPECT_EQ(report(5, QStringLiteral("Invalid procedure call or argument"), 50020), 1);
+        EXPECT_TRUE(driver.finished());
+        ASSERT_EQ(driver.messages.size(), 1u);
+        EXPECT_TRUE(driver.messages[0].contains(QStringLiteral("75 (Path/File access error: '") +
+                                                logPath + u'\''))
+            << driver.messages[0].toStdString();
+        EXPECT_EQ(readFile(victim), "keep me");
+        EXPECT_FALSE(QFile::exists(nowhere));
+    }
+    QFile::remove(logPath);
+    QDir().rmdir(logPath);
+}
+
+// A log that cannot take a whole entry (here: the file size limit, as on a full disk) keeps none
+// of it, so the next entry is not glued to a torn one.
+TEST_F(ReportTest, FullLogKeepsNoPartOfTheEntry) {
+    writeFile(logPath, "older entry\r\n\r\n");
+    const QByteArray before = readFile(logPath);
+    errtest::ModalDriver driver;
+    driver.messageAnswers(QMessageBox::Ok).dialogClicks(dialog.cmdContinue(1));
+    {
+        rt::testing::FileSizeLimit limit(before.size() + 100);
+        ASSERT_TRUE(limit.set());
+        EXPECT_EQ(report(61, QStringLiteral("Disk full"), 50030), 1);
+    }
+    EXPECT_TRUE(driver.finished());
+    ASSERT_EQ(driver.messages.size(), 1u);
+    EXPECT_TRUE(driver.messages[0].contains(logPath));
+    EXPECT_EQ(readFile(logPath), before);
+
+    // With room again the next entry follows the older one directly.
+    errtest::ModalDriver next;
+    next.dialogClicks(dialog.cmdContinue(1));
+    report(61, QStringLiteral("Disk full"), 50030);
+    const QByteArray entry = (currentProtocol() + QStringLiteral("\r\n")).toLocal8Bit();
+    EXPECT_EQ(readFile(logPath), before + entry);
 }
 
 // Run in a child process: each ends the process itself.

@@ -49,7 +49,8 @@ scalu=("$artwork/sheet_Lorvex2.jpg" "$artwork/sheet_Lorvex1.jpg" "$artwork/sheet
 brindel=("$artwork/sheet_Lorvex1.jpg" "$artwork/sheet_Lorvex2.jpg" "$artwork/sheet_Lorvex3.jpg")
 pimbo=("$artwork/sheet_Lorvex3.jpg" "$artwork/sheet_Lorvex1.jpg" "$artwork/sheet_Lorvex2.jpg")
 export QT_QPA_PLATFORM=xcb
-store=${XDG_RUNTIME_DIR:-${XDG_CONFIG_HOME:-$HOME/.config}}/lorvex/com-registry
+# The user's private folder: the runtime folder (private under the test runner), else the cache.
+store=${XDG_RUNTIME_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}}/lorvex/com-registry
 settings=${XDG_CONFIG_HOME:-$HOME/.config}/Lorvex/Lorvex.ini
 
 pid=

@@ -2,6 +2,7 @@
 
 #include "platform/com/Module.h"
 #include "platform/com/TypeLib.h"
+#include "platform/system/PrivateFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,25 +36,13 @@ QString unescape(const QByteArray& bytes) {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
 }
 
+// The user's private folder; empty when there is none, and then nothing is stored.
 QString storeDir() {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(QFile::decodeName(runtime)))
-        return QFile::decodeName(runtime) + QStringLiteral("/lorvex");
-    const QByteArray config = qgetenv("XDG_CONFIG_HOME");
-    if (!config.isEmpty() && QDir::isAbsolutePath(QFile::decodeName(config)))
-        return QFile::decodeName(config) + QStringLiteral("/lorvex");
-    return QDir::homePath() + QStringLiteral("/.config/lorvex");
+    return sys::privateFolder();
 }
 
 bool ensureDir(const QString& dir) {
-    const QByteArray path = QFile::encodeName(dir);
-    // The parent folders are the user's own; only ours gets the private mode.
-    if (!QDir().mkpath(QFileInfo(dir).path()))
-        return false;
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat st {};
-    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+    return !dir.isEmpty();
 }
 
 // Reads the whole store file; nullopt when it cannot be read. Opening never waits, so a pipe in
@@ -141,7 +130,8 @@ bool replaceStore(const QString& path, const QByteArray& bytes) {
 } // namespace
 
 QString storePath() {
-    return storeDir() + QStringLiteral("/com-registry");
+    const QString dir = storeDir();
+    return dir.isEmpty() ? QString() : dir + QStringLiteral("/com-registry");
 }
 
 Entries read() {

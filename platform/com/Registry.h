@@ -1,8 +1,8 @@
 #pragma once
 // The registration store and self-registration of in-process servers.
 //
-// The store is one file per user, shared by all the user's processes: $XDG_RUNTIME_DIR/lorvex/
-// com-registry (else under $XDG_CONFIG_HOME, else ~/.config), mode 0600. Every change rewrites it
+// The store is one file per user, shared by all the user's processes: com-registry in the user's
+// private folder (sys::privateFolder, none: nothing stored), mode 0600. Every change rewrites it
 // as a whole under an exclusive lock and replaces it by rename, so concurrent registrations lose
 // nothing and a reader never sees half a file. A file that cannot be read or parsed counts as
 // empty and is rewritten by the next change.

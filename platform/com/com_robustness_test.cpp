@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <random>
@@ -146,13 +147,14 @@ TEST_F(StoreInBadForms, SomethingElseInPlaceOfTheStoreNeverBlocksAndCreationFail
              ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
          },
          true},
+        // The store then goes to the private folder under the cache folder.
         {"a plain file in place of the folder",
          [&] {
              ASSERT_TRUE(QDir().mkpath(QFileInfo(folder).path()));
              QFile f(folder);
              ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          },
-         false},
+         true},
         {"a link to a device that never ends",
          [&] {
              ASSERT_TRUE(QDir().mkpath(folder));
@@ -173,9 +175,43 @@ TEST_F(StoreInBadForms, SomethingElseInPlaceOfTheStoreNeverBlocksAndCreationFail
         // Once the obstacle is gone, registration works again.
         removeAny(path);
         removeAny(folder);
+        QDir(qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/lorvex"))
+            .removeRecursively();
         EXPECT_EQ(registerServer(lib(), kServer), S_OK);
         EXPECT_EQ(inprocServerOf(lib().coclasses[0].clsid), kServer);
     }
+}
+
+// With XDG_RUNTIME_DIR naming a shared folder (a common workaround is /tmp), a store that
+// someone else made there is never read, so its servers are never loaded; the user's own store
+// lives in a private folder under the cache folder.
+TEST_F(StoreInBadForms, StoreInASharedRuntimeFolderIsNeverRead) {
+    ASSERT_EQ(registerServer(lib(), kServer), S_OK);
+    const QString planted = registry::storePath();
+    QFile made(planted);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray bytes = made.readAll();
+    made.close();
+    ASSERT_EQ(unregisterServer(lib()), S_OK);
+
+    QTemporaryDir dir;
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared + QStringLiteral("/lorvex")));
+    for (const QString& folder : {shared, shared + QStringLiteral("/lorvex")})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 01777), 0);
+    QFile plant(shared + QStringLiteral("/lorvex/com-registry"));
+    ASSERT_TRUE(plant.open(QIODevice::WriteOnly));
+    plant.write(bytes);
+    plant.close();
+
+    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(shared));
+    EXPECT_FALSE(classOfProgId(kProgId).has_value());
+    EXPECT_FALSE(registry::storePath().startsWith(shared)) << registry::storePath().toStdString();
+    EXPECT_EQ(registerServer(lib(), kServer), S_OK);
+    EXPECT_TRUE(registry::storePath().startsWith(qEnvironmentVariable("XDG_CACHE_HOME")));
+    EXPECT_EQ(unregisterServer(lib()), S_OK);
+    qputenv("XDG_RUNTIME_DIR", saved);
 }
 
 TEST_F(StoreInBadForms, RandomBytesAfterTheHeaderCountAsEmptyOrAreReadAndRegistrationRepairs) {

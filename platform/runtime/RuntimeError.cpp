@@ -1,5 +1,7 @@
 #include "platform/runtime/RuntimeError.h"
 
+#include <cstring>
+
 #include <utility>
 
 namespace rt {
@@ -48,5 +50,17 @@ RuntimeError::RuntimeError(int32_t number, QString description)
 void raiseError(int32_t number) { throw RuntimeError(number, describe(number)); }
 
 void raiseError(int32_t number, const QString& description) { throw RuntimeError(number, description); }
+
+void raiseFileError(int32_t number, const QString& path, const QString& reason) {
+    QString description = describe(number) + QStringLiteral(": '") + path + u'\'';
+    if (!reason.isEmpty())
+        description += QStringLiteral(" - ") + reason;
+    throw RuntimeError(number, description);
+}
+
+void raiseFileError(int32_t number, const QString& path, int systemError) {
+    raiseFileError(number, path,
+                   systemError ? QString::fromLocal8Bit(std::strerror(systemError)) : QString());
+}
 
 } // namespace rt

@@ -56,5 +56,9 @@ private:
 [[noreturn]] void raiseError(int32_t number);
 // Raises the error with a description of its own.
 [[noreturn]] void raiseError(int32_t number, const QString& description);
+// Raises a file error whose description names the file and, when given, the reason (a text, or
+// the system's text of an errno value).
+[[noreturn]] void raiseFileError(int32_t number, const QString& path, const QString& reason);
+[[noreturn]] void raiseFileError(int32_t number, const QString& path, int systemError = 0);
 
 } // namespace rt

@@ -21,7 +21,8 @@ public:
     // Tests point the program's folder elsewhere; an empty text goes back to the real one.
     static void setPathForTesting(const QString& path);
 
-    // True when another instance of this program (same file, same user) is already running.
+    // True when another instance of this program that shares this user's registration store
+    // (sys::privateFolder) is already running, wherever its file lies.
     // The first call claims the instance for this process for as long as it runs.
     static bool PrevInstance();
 };

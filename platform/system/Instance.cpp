@@ -1,15 +1,14 @@
-// Whether another instance of the program runs: each instance holds an exclusive lock on a
-// per-user lock file named after its executable's path. The lock lives with the process's open
-// file and so ends with the process, however it ends.
+// Whether another instance of the program runs: each instance holds an exclusive lock on one
+// lock file in the user's private folder, beside the registration store, so every copy of the
+// program that shares the store shares the lock, whatever folder it was started from. The lock
+// lives with the process's open file and so ends with the process, however it ends.
 #include "platform/system/App.h"
+#include "platform/system/PrivateFolder.h"
 
-#include <QByteArray>
-#include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
-#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,38 +17,37 @@ namespace sys {
 
 namespace {
 
-QString lockFilePath() {
-    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    const QByteArray hash =
-        QCryptographicHash::hash(QFile::encodeName(exe), QCryptographicHash::Sha256)
-            .toHex()
-            .left(32);
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty()) {
-        dir = qEnvironmentVariable("TMPDIR");
-        if (dir.isEmpty())
-            dir = QStringLiteral("/tmp");
+// The lock file, opened; -1 when there is none to be had.
+int openLockFile(const QByteArray& path) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd =
+            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != ELOOP)
+            return -1;
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            return fd;
+        if (fd >= 0)
+            ::close(fd);
+        // Anything else in its place (a link, a pipe, another user's file) is not ours to trust;
+        // the folder is ours, so it is replaced.
+        if (::unlink(path.constData()) != 0 && errno != ENOENT)
+            return -1;
     }
-    // The user's id in the name keeps users apart in a shared temporary folder.
-    return QStringLiteral("%1/lorvex-%2-%3.lock")
-        .arg(dir)
-        .arg(::geteuid())
-        .arg(QString::fromLatin1(hash));
+    return -1;
 }
 
 bool claimInstance() {
-    const QByteArray path = QFile::encodeName(lockFilePath());
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const QString folder = privateFolder();
+    if (folder.isEmpty())
+        return false; // no private folder: no store either, so nothing is shared with another copy
+    const int fd = openLockFile(QFile::encodeName(folder + QStringLiteral("/instance.lock")));
     if (fd < 0)
-        return false; // no place to keep the lock: nothing can be told, so this one runs
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
-        ::close(fd);
         return false;
-    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
         ::close(fd);
-        return true;
+        return held;
     }
     // Held open, and so locked, until the process ends; close-on-exec keeps it out of children.
     return false;

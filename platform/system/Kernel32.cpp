@@ -1,6 +1,7 @@
 #include "platform/system/Kernel32.h"
 
 #include "platform/system/LibraryFile.h"
+#include "platform/system/PrivateFolder.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -39,24 +40,27 @@ QStringView trimBlanks(QStringView s) {
     return s.mid(b, e - b);
 }
 
+constexpr qint64 MaxProfileBytes = 64 * 1024;
+
 // The value of the key; nothing when the file, section or key is missing.
 std::optional<QString> findProfileValue(const QString& section, const QString& key,
                                         const QString& fileName) {
-    // Only a regular file is read: a pipe or a device in its place (the temporary folder is
-    // shared) would block the reader or never end. Such a file counts as missing.
+    // Read as the writer of the language file writes: only a regular file of this user, not
+    // through a link, and at most its first 64 KB. A pipe, a device, a planted or a huge file
+    // counts as missing or ends early instead of blocking the reader or filling memory.
     const int fd = ::open(QFile::encodeName(fileName).constData(),
-                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+                          O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     struct stat st {};
     QFile file;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() ||
         !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return std::nullopt;
     }
     QStringDecoder decoder("windows-1252");
-    const QString text = decoder.decode(file.readAll());
+    const QString text = decoder.decode(file.read(MaxProfileBytes));
 
     bool inSection = false;
     for (QStringView line : QStringView(text).split(u'\n')) {
@@ -110,11 +114,12 @@ uint32_t GetPrivateProfileStringA(const QString& appName, const QString& keyName
 }
 
 uint32_t GetTempPathA(uint32_t bufferLength, QString& buffer) {
-    QString path = qEnvironmentVariable("TMPDIR");
+    // Never the shared temporary folder: what is written there can be planted or blocked by
+    // another user.
+    QString path = privateFolder();
     if (path.isEmpty())
-        path = QStringLiteral("/tmp");
-    if (!path.endsWith(u'/'))
-        path += u'/';
+        return 0;
+    path += u'/';
     const qsizetype need = path.size() + 1;
     if (need > bufferLength || need > buffer.size())
         return static_cast<uint32_t>(need);

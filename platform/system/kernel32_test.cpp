@@ -8,8 +8,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace sys;
@@ -82,31 +84,204 @@ TEST(GetPrivateProfileStringA, MissingFileGivesDefaultWithoutTrailingBlanks) {
     EXPECT_EQ(r.value, QStringLiteral(" a b"));
 }
 
-TEST(GetTempPathA, UserTemporaryFolderWithClosingSlash) {
-    const QByteArray saved = qgetenv("TMPDIR");
-    struct Case {
-        const char* tmpdir; // null: unset
-        QString expected;
+// The reader takes only what the language file's writer would have written: a regular file of
+// this user, not through a link, and no more than its first 64 KB.
+TEST(GetPrivateProfileStringA, ReadsOnlyTheUsersOwnRegularFileAndItsFirst64KB) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray table = "[lang]\r\n0103 = Drucken\t\r\n";
+    auto write = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
     };
-    for (const Case& c : {Case{"/var/x", "/var/x/"}, Case{"/var/y/", "/var/y/"},
-                          Case{nullptr, "/tmp/"}, Case{"", "/tmp/"}}) {
-        SCOPED_TRACE(c.tmpdir ? c.tmpdir : "(unset)");
-        if (c.tmpdir)
-            qputenv("TMPDIR", c.tmpdir);
-        else
-            qunsetenv("TMPDIR");
-        QString buffer(256, u' ');
-        const uint32_t n = GetTempPathA(256, buffer);
-        EXPECT_EQ(n, uint32_t(c.expected.size()));
-        EXPECT_EQ(buffer.left(n), c.expected);
-        EXPECT_EQ(buffer[n], QChar(u'\0'));
+    const QString good = write(QStringLiteral("good.lng"), table);
+    struct Case {
+        const char* what;
+        std::function<QString()> make;
+        QString expected;
+        bool needsAdministrator = false;
+    };
+    const Case cases[] = {
+        {"the user's own file", [&] { return good; }, QStringLiteral("Drucken")},
+        {"a link to it",
+         [&] {
+             QFile::link(good, dir.filePath(QStringLiteral("link.lng")));
+             return dir.filePath(QStringLiteral("link.lng"));
+         },
+         QString()},
+        {"another user's file",
+         [&] {
+             const QString f = write(QStringLiteral("theirs.lng"), table);
+             EXPECT_EQ(::chown(QFile::encodeName(f).constData(), 65534, 65534), 0);
+             return f;
+         },
+         QString(), true},
+        {"the key within the first 64 KB",
+         [&] {
+             return write(QStringLiteral("near.lng"),
+                          "[lang]\r\n" + QByteArray(65000, ';') + "\r\n0103 = Drucken\r\n");
+         },
+         QStringLiteral("Drucken")},
+        {"the key behind the first 64 KB",
+         [&] {
+             return write(QStringLiteral("far.lng"),
+                          "[lang]\r\n" + QByteArray(70000, ';') + "\r\n0103 = Drucken\r\n");
+         },
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsAdministrator && ::geteuid() != 0)
+            continue;
+        EXPECT_EQ(readProfile(c.make(), "Lang", "0103").value, c.expected);
     }
-    // A path that does not fit leaves the buffer untouched and tells the size it needs.
-    qputenv("TMPDIR", QByteArray(255, 'a').prepend('/'));
+}
+
+namespace {
+
+// Sets or (null) unsets an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const QByteArray* value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name)) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvVar() {
+        if (m_had)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_saved;
+};
+
+QString tempPath() {
     QString buffer(256, u' ');
-    EXPECT_EQ(GetTempPathA(256, buffer), 258u);
+    const uint32_t n = GetTempPathA(256, buffer);
+    if (n == 0 || n >= 256)
+        return buffer == QString(256, u' ') ? QStringLiteral("(nothing)")
+                                            : QStringLiteral("(torn)");
+    EXPECT_EQ(buffer[n], QChar(u'\0'));
+    return buffer.left(n);
+}
+
+bool makeFolder(const QString& path, mode_t mode) {
+    return QDir().mkpath(path) && ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+} // namespace
+
+// The user's temporary folder is private: never $TMPDIR or a folder that another user owns or
+// may write; without such a folder nothing is given.
+TEST(GetTempPathA, OnlyAFolderOfTheUserThatNoOneElseMayWrite) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString cache = root.filePath(QStringLiteral("cache"));
+    const QString ownCache = cache + QStringLiteral("/lorvex/");
+    const bool administrator = ::geteuid() == 0;
+    auto foreign = [&](const QString& path) {
+        // Only an administrator can give a file away; elsewhere the case is not run.
+        return administrator && ::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0;
+    };
+    struct Case {
+        const char* what;
+        std::function<QByteArray()> runtime; // value of XDG_RUNTIME_DIR; empty: unset
+        std::function<QString()> expected;
+        bool needsAdministrator = false;
+    };
+    const Case cases[] = {
+        {"a private runtime folder",
+         [&] {
+             makeFolder(root.filePath("rt"), 0700);
+             return QFile::encodeName(root.filePath("rt"));
+         },
+         [&] { return root.filePath("rt") + QStringLiteral("/lorvex/"); }},
+        {"no runtime folder", [] { return QByteArray(); }, [&] { return ownCache; }},
+        {"a shared runtime folder",
+         [&] {
+             makeFolder(root.filePath("shared"), 01777);
+             return QFile::encodeName(root.filePath("shared"));
+         },
+         [&] { return ownCache; }},
+        {"a relative runtime folder", [] { return QByteArray("rt"); }, [&] { return ownCache; }},
+        {"a link to a private folder",
+         [&] {
+             makeFolder(root.filePath("target"), 0700);
+             QFile::link(root.filePath("target"), root.filePath("link"));
+             return QFile::encodeName(root.filePath("link"));
+         },
+         [&] { return ownCache; }},
+        {"a runtime folder whose lorvex folder others may write",
+         [&] {
+             makeFolder(root.filePath("rt2/lorvex"), 0777);
+             ::chmod(QFile::encodeName(root.filePath("rt2")).constData(), 0700);
+             return QFile::encodeName(root.filePath("rt2"));
+         },
+         [&] { return ownCache; }},
+        {"a runtime folder of another user",
+         [&] {
+             makeFolder(root.filePath("theirs"), 0700);
+             foreign(root.filePath("theirs"));
+             return QFile::encodeName(root.filePath("theirs"));
+         },
+         [&] { return ownCache; }, true},
+        {"a lorvex folder planted by another user",
+         [&] {
+             makeFolder(root.filePath("rt3/lorvex"), 0700);
+             ::chmod(QFile::encodeName(root.filePath("rt3")).constData(), 0700);
+             foreign(root.filePath("rt3/lorvex"));
+             return QFile::encodeName(root.filePath("rt3"));
+         },
+         [&] { return ownCache; }, true},
+        {"a shared lorvex folder in the cache, no runtime folder",
+         [&] {
+             makeFolder(ownCache, 0777);
+             return QByteArray();
+         },
+         [] { return QStringLiteral("(nothing)"); }},
+    };
+    const QByteArray cacheBytes = QFile::encodeName(cache);
+    const QByteArray tmp = QFile::encodeName(root.filePath("tmp"));
+    EnvVar cacheHome("XDG_CACHE_HOME", &cacheBytes);
+    EnvVar tmpdir("TMPDIR", &tmp);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsAdministrator && !administrator)
+            continue;
+        QDir(cache).removeRecursively();
+        const QByteArray runtime = c.runtime();
+        EnvVar runtimeDir("XDG_RUNTIME_DIR", runtime.isEmpty() ? nullptr : &runtime);
+        const QString got = tempPath();
+        EXPECT_EQ(got, c.expected());
+        if (got.endsWith(u'/')) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(got).constData(), &st), 0);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+            EXPECT_EQ(st.st_mode & 022, 0u);
+        }
+    }
+}
+
+TEST(GetTempPathA, APathThatDoesNotFitLeavesTheBufferAlone) {
+    QTemporaryDir root;
+    QString deep = root.path();
+    while (deep.size() < 260)
+        deep += QStringLiteral("/") + QString(60, u'd');
+    ASSERT_TRUE(makeFolder(deep, 0700));
+    const QByteArray runtime = QFile::encodeName(deep);
+    EnvVar runtimeDir("XDG_RUNTIME_DIR", &runtime);
+    QString buffer(256, u' ');
+    EXPECT_EQ(GetTempPathA(256, buffer), uint32_t(deep.size() + 9)); // "/lorvex/" and its NUL
     EXPECT_EQ(buffer, QString(256, u' '));
-    qputenv("TMPDIR", saved);
 }
 
 TEST(LoadLibraryA, OnlyFullPaths) {

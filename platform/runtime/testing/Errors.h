@@ -1,11 +1,14 @@
 #pragma once
-// Test helpers: the run-time error a call raises, and a watchdog that ends the test process when
-// something blocks for good instead of stalling the run.
+// Test helpers: the run-time error a call raises, a watchdog that ends the test process when
+// something blocks for good instead of stalling the run, and a limit on file sizes that makes
+// writes fail as on a full disk.
 #include "platform/runtime/RuntimeError.h"
 
 #include <QString>
+#include <csignal>
 #include <cstdint>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace rt::testing {
@@ -27,5 +30,28 @@ inline int32_t errorOf(const std::function<void()>& f, QString* description = nu
     }
     return 0;
 }
+
+// Files of this process cannot grow beyond the given size while the object lives; a write
+// past it fails (EFBIG) instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    bool set() const { return m_set; }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = SIG_DFL;
+    bool m_set = false;
+};
 
 } // namespace rt::testing
