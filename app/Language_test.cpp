@@ -1,6 +1,6 @@
 #include "app/Language.h"
 
-#include "platform/forms/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/App.h"
 #include "platform/runtime/testing/Errors.h"
@@ -30,7 +30,7 @@ TEST(LanguageSetting, ReadWithOrWithoutTheBlank) {
                           Case{" 500", 500, 0}, Case{"abc", 0, 13}, Case{"", 0, 13},
                           Case{"40000", 0, 6}, Case{" -32769", 0, 6}}) {
         SCOPED_TRACE(c.stored);
-        forms::SaveSetting(kApp, kSection, kKey, c.stored);
+        sys::SaveSetting(kApp, kSection, kKey, c.stored);
         int16_t offset = 0;
         EXPECT_EQ(errorOf([&] { offset = readLanguageSetting(); }), c.error);
         EXPECT_EQ(offset, c.offset);
@@ -41,7 +41,7 @@ TEST(LanguageSetting, StoredAsABlankAndTheOffset) {
     sys::App::setTitle(kApp);
     for (int16_t offset : {1000, 0, 2000, 3000}) {
         saveLanguageSetting(offset);
-        EXPECT_EQ(forms::GetSetting(kApp, kSection, kKey), u' ' + QString::number(offset));
+        EXPECT_EQ(sys::GetSetting(kApp, kSection, kKey), u' ' + QString::number(offset));
         EXPECT_EQ(readLanguageSetting(), offset);
     }
     QFile ini(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Lorvex/Lorvex.ini"));

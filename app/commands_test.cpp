@@ -7,7 +7,7 @@
 #include "app/testing/ScriptedReporter.h"
 
 #include "platform/forms/Printer.h"
-#include "platform/forms/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
 #include "platform/system/App.h"
@@ -76,7 +76,7 @@ QString settingsFile() {
 }
 
 QString storedLanguage() {
-    return forms::GetSetting(sys::App::Title(), QStringLiteral("Optionen"),
+    return sys::GetSetting(sys::App::Title(), QStringLiteral("Optionen"),
                              QStringLiteral("Sprache"), QStringLiteral("(none)"));
 }
 

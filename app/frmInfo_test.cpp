@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "app/ModResFiles.h"
 #include "app/testing/ScriptedReporter.h"
-#include "platform/forms/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/system/App.h"
 
 #include "platform/forms/testing/TestApp.h"
@@ -93,7 +93,7 @@ TEST_F(AboutBox, ShowsTitleAndHintCentredAndAFlagSwitchesTheLanguage) {
         EXPECT_EQ(LangOffset, 1000);
         EXPECT_EQ(text(box, "Label3"), kEnglishHint);
         EXPECT_EQ(text(box, "Label0"), QStringLiteral("Lorvex  2.10.0244"));
-        EXPECT_EQ(forms::GetSetting("Lorvex", "Optionen", "Sprache"), QStringLiteral(" 1000"));
+        EXPECT_EQ(sys::GetSetting("Lorvex", "Optionen", "Sprache"), QStringLiteral(" 1000"));
         EXPECT_TRUE(box.isVisible());
         click(box, "ok");
     });
@@ -126,7 +126,7 @@ TEST_F(AboutBox, EachDisplayStartsFromTheCurrentLanguage) {
         EXPECT_EQ(text(box, "Label3"), kEnglishHint);
         box.close(); // any other way of closing unloads it as well
     });
-    EXPECT_EQ(forms::GetSetting("Lorvex", "Optionen", "Sprache"), QStringLiteral(" 2000"));
+    EXPECT_EQ(sys::GetSetting("Lorvex", "Optionen", "Sprache"), QStringLiteral(" 2000"));
 }
 
 TEST_F(AboutBox, NoLanguageTableLeavesTheHintEmpty) {

@@ -9,7 +9,7 @@
 #include "platform/com/Module.h"
 #include "platform/com/Registry.h"
 #include "platform/forms/Printer.h"
-#include "platform/forms/Settings.h"
+#include "platform/system/Settings.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/system/App.h"
 #include "platform/system/PrivateFolder.h"
@@ -545,7 +545,7 @@ TEST_F(StartUp, FlagOfTheAboutBoxStoresTheLanguageButTheWindowKeepsItsTexts) {
     startUp(*form, [](frmInfo& box) { QTest::mouseClick(&box.imgLang(1), Qt::LeftButton); });
     EXPECT_TRUE(reporter.reports.empty());
     EXPECT_EQ(LangOffset, 1000);
-    EXPECT_EQ(forms::GetSetting(QStringLiteral("Lorvex"), QStringLiteral("Optionen"),
+    EXPECT_EQ(sys::GetSetting(QStringLiteral("Lorvex"), QStringLiteral("Optionen"),
                                 QStringLiteral("Sprache")),
               QStringLiteral(" 1000"));
     expectTexts(textsOf(*form), German);

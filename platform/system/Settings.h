@@ -5,7 +5,7 @@
 // device, a folder), and a write that fails, raise run-time error 75 naming the file.
 #include <QString>
 
-namespace forms {
+namespace sys {
 
 // The stored value, or def when the key is missing.
 QString GetSetting(const QString& appName, const QString& section, const QString& key,
@@ -13,4 +13,4 @@ QString GetSetting(const QString& appName, const QString& section, const QString
 void SaveSetting(const QString& appName, const QString& section, const QString& key,
                  const QString& value);
 
-} // namespace forms
+} // namespace sys

@@ -1,4 +1,4 @@
-#include "platform/forms/Settings.h"
+#include "platform/system/Settings.h"
 
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/FileWrites.h"
@@ -6,7 +6,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace forms {
+namespace sys {
 
 namespace {
 QString keyPath(const QString& section, const QString& key) {
@@ -40,4 +40,4 @@ void SaveSetting(const QString& appName, const QString& section, const QString& 
         rt::raiseFileError(rt::err::PathFileAccessError, file, QStringLiteral("not written"));
 }
 
-} // namespace forms
+} // namespace sys
