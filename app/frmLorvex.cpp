@@ -3,6 +3,7 @@
 
 #include "app/Guarded.h"
 #include "app/Pictures.h"
+#include "platform/forms/Fonts.h"
 #include "platform/forms/Twips.h"
 #include "platform/runtime/Numbers.h"
 
@@ -20,7 +21,6 @@
 namespace {
 
 const QColor BackColor{128, 0, 0};
-
 
 void setBackground(QWidget* w, QColor color, QPalette::ColorRole role = QPalette::Window) {
     QPalette p = w->palette();
@@ -51,6 +51,8 @@ void frmLorvex::createControls() {
     // The client area's place and size; the frame goes around it.
     setGeometry(forms::twipsRect(1320, 1035, 10875, 8820));
     setBackground(this, BackColor);
+    // The controls' font; the pop-up menu is a window of its own and takes it below.
+    setFont(forms::formFont(8.25));
 
     // Windowless controls of the classic forms lie under every windowed one: created first.
     auto* shadow = new forms::Shape(this);
@@ -116,13 +118,15 @@ void frmLorvex::createControls() {
 
     cmbAuswahl = new forms::ComboBox(Frame1);
     cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
-    cmbAuswahl->setGeometry(forms::px(360), forms::px(360), forms::px(1695), cmbAuswahl->sizeHint().height());
+    cmbAuswahl->setGeometry(forms::px(360), forms::px(360), forms::px(1695),
+                            cmbAuswahl->sizeHint().height());
     connect(cmbAuswahl, &forms::ComboBox::Click, this,
             [this] { guarded([&] { cmbAuswahl_Click(); }); });
 
     cmbSide = new forms::ComboBox(Frame1);
     cmbSide->setObjectName(QStringLiteral("cmbSide"));
-    cmbSide->setGeometry(forms::px(360), forms::px(1080), forms::px(1695), cmbSide->sizeHint().height());
+    cmbSide->setGeometry(forms::px(360), forms::px(1080), forms::px(1695),
+                         cmbSide->sizeHint().height());
     connect(cmbSide, &forms::ComboBox::Click, this, [this] { guarded([&] { cmbSide_Click(); }); });
 
     const char* values[] = {"", "1", "2", "5", "10", "20", "50", "100", "200", "500", "1000"};
@@ -164,6 +168,7 @@ void frmLorvex::createControls() {
     // A pop-up menu only; the window has no menu bar.
     mnuHilf = new QMenu(QStringLiteral("Hilfe"), this);
     mnuHilf->setObjectName(QStringLiteral("mnuHilf"));
+    mnuHilf->setFont(font());
     mnuHomepage = mnuHilf->addAction(QStringLiteral("&Quillmark's Homepage..."));
     mnuHomepage->setObjectName(QStringLiteral("mnuHomepage"));
     mnuEMail = mnuHilf->addAction(QStringLiteral("&E-Mail an Quillmark..."));

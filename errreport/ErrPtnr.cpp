@@ -1,6 +1,9 @@
 // The dialog's form, its layout and the report entry with the continuation choice.
 #include "errreport/ErrPtnr.h"
 
+#include "platform/forms/Fonts.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
@@ -40,23 +43,15 @@ QGroupBox* makeFrame(QWidget* form, const QString& caption, double height) {
     return frame;
 }
 
-QLabel* makeLabel(QWidget* frame, const QString& text, double left, double top, double width,
-                  double height) {
-    auto* label = new QLabel(text, frame);
+forms::Label* makeLabel(QWidget* frame, const QString& text, double left, double top, double width,
+                        double height) {
+    auto* label = new forms::Label(text, frame);
     // Style-sheeted frames do not pass the form's font on to their controls.
     label->setFont(frame->window()->font());
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeTwips(label, left, top, width, height);
     return label;
-}
-
-QFont italicLabelFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setWeight(QFont::Normal);
-    font.setItalic(true);
-    return font;
 }
 
 const QString& commentText() {
@@ -67,16 +62,15 @@ const QString& commentText() {
     return text;
 }
 
-// The design's boxes were made for a compact 8 point font; the desktop's font may be wider.
-// The largest size up to 8.25 points at which every button caption and the comment fit is used.
-QFont dialogFont() {
+// The buttons were made for a font a little narrower than the dialog's: their captions take the
+// largest size up to the dialog's 8.25 points at which every caption fits its button.
+QFont buttonFont() {
     QPushButton probe;
     placeTwips(&probe, 0, 0, 1335, 495);
     QStyleOptionButton option;
     option.initFrom(&probe);
     const int buttonRoom =
         probe.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &probe).width();
-    const QRect commentBox(0, 0, px(6855), px(615));
     const QString captions[] = {
         QStringLiteral("Drucken/Print"),
         QStringLiteral("Speichern/Save"),
@@ -87,12 +81,11 @@ QFont dialogFont() {
         QStringLiteral("Beenden       End"),
     };
 
-    QFont font = QApplication::font();
+    QFont font = forms::formFont(8.25);
     for (double size = 8.25; size >= 6.0; size -= 0.25) {
         font.setPointSizeF(size);
         const QFontMetrics metrics(font);
-        bool fits = metrics.boundingRect(commentBox, Qt::TextWordWrap, commentText()).height() <=
-                    commentBox.height();
+        bool fits = true;
         for (const QString& caption : captions)
             fits = fits && metrics.horizontalAdvance(caption) <= buttonRoom;
         if (fits)
@@ -129,7 +122,9 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Fehler / Error! "));
     setSizeGripEnabled(false);
-    setFont(dialogFont());
+    // The dialog's default font; titles and values of one row are of one size, so they share
+    // their baseline.
+    setFont(forms::formFont(8.25));
 
     const QByteArray icon =
         sys::findResource(res::errptnr(), QStringLiteral("ICON"), QStringLiteral("ErrPtnr"));
@@ -151,7 +146,7 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
     const double rowTops[] = {240, 960, 1200, 1440};
     for (int16_t i = 0; i < 4; ++i) {
         QLabel* title = makeLabel(framFehler, titles[i], 120, rowTops[i], 1800, 255);
-        title->setFont(italicLabelFont());
+        title->setFont(forms::formFont(8.25, false, true));
         lblErrTitel.add(i, title);
         QLabel* value =
             i == 0 ? makeLabel(framFehler, QStringLiteral("lblError(0)"), 1920, 240, 5205, 675)
@@ -180,9 +175,10 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
         QStringLiteral("&Abbrechen Cancel"),
         QStringLiteral("&Beenden       End"),
     };
+    const QFont captionFont = buttonFont();
     auto makeButton = [&](QGroupBox* frame, const QString& caption, int16_t index) {
         auto* button = new QPushButton(caption, frame);
-        button->setFont(font());
+        button->setFont(captionFont);
         // Neither Enter nor Escape may pick an action by themselves.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -324,9 +320,7 @@ void ErrPtnr::attempt(const QString& failureText, const std::function<void()>& s
     } catch (...) {
         reason = QStringLiteral("?");
     }
-    QMessageBox box(QMessageBox::NoIcon, sys::App::Title(),
-                    failureText + QStringLiteral("\n\n") + reason, QMessageBox::Ok,
-                    isVisible() ? this : nullptr);
-    box.setTextFormat(Qt::PlainText);
+    forms::MessageBox box(isVisible() ? this : nullptr, sys::App::Title(),
+                          failureText + QStringLiteral("\n\n") + reason, QMessageBox::Ok);
     box.exec();
 }

@@ -1,6 +1,7 @@
 // The error protocol: its text, the protocol log, and the print, save and mail actions.
 #include "errreport/ErrPtnr.h"
 
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Printer.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/App.h"
@@ -52,8 +53,7 @@ void writeText(const QString& path, const QString& text, QIODevice::OpenMode mod
 }
 
 int message(QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::NoIcon, sys::App::Title(), text, buttons, owner);
-    box.setTextFormat(Qt::PlainText);
+    forms::MessageBox box(owner, sys::App::Title(), text, buttons);
     return box.exec();
 }
 
@@ -230,7 +230,7 @@ void ErrPtnr::mailProtocol(const QString& protocol) {
                        "using Ctrl + V or "),
         QStringLiteral("use the menu or toolbar command of your email program. "),
     };
-    message(this, lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+    message(this, lines.join(CrLf), QMessageBox::Ok);
 
     attempt(QStringLiteral("Das Fehlerprotokoll konnte nicht in die Zwischenablage kopiert "
                            "werden.\nThe error protocol could not be copied to the clipboard."),
