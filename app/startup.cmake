@@ -16,3 +16,7 @@ target_compile_definitions(startup_test PRIVATE
   LORVEX_FIXTURE_DIR="${CMAKE_BINARY_DIR}/fixtures"
   LORVEX_REGNAMED="$<TARGET_FILE:RegNamed>"
   LORVEX_ARTWORK_DIR="${LORVEX_ARTWORK_DIR}")
+
+# Every text of every window fits its control, in each language.
+add_unit_test(${CMAKE_CURRENT_LIST_DIR}/texts_fit_test.cpp LIBS lorvexapp errptnr Qt6::Test)
+add_dependencies(texts_fit_test Lorvex1 Lorvex2 Lorvex3)

@@ -47,7 +47,8 @@ inline QStringList labelProblems(const QLabel& label, const QString& name) {
                                                      -label.margin(), -label.margin());
     const QString text = label.buddy() ? shownText(label.text()) : label.text();
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
-    if (!label.wordWrap()) {
+    // A message's lines are laid out by its text and must not wrap inside.
+    if (!label.wordWrap() || qobject_cast<const QMessageBox*>(label.window())) {
         for (const QString& line : lines) {
             const int needed = metrics.horizontalAdvance(line);
             if (needed > room.width())
