@@ -169,8 +169,12 @@ TEST_P(TextsFit, EveryTextOfEveryWindowShowsWhole) {
         .dialogClicks(dialog.cmdContinue(2));
     rt::Trap trap{"frmLorvex", "PaintNotes"};
     trap.body([&] {
-        trap.line(50010,
-                  [&] { rt::raiseError(53, QStringLiteral("File not found: Lorvex4.dll")); });
+        trap.line(50010, [&] {
+            // A plug-in file name of 100 characters: one word longer than its line.
+            rt::raiseError(53, QStringLiteral("File not found: "
+                                              "LorvexPlugInWithAFileNameOfOneHundredCharactersThatH"
+                                              "asNoBlankAnywhereInsideItSoItCannotWrapAtAll.dll"));
+        });
     });
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     EXPECT_TRUE(driver.finished());

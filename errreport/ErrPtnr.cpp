@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -208,6 +209,22 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     cmdProtocol(0).setFocus();
+
+    // The controls' own names, by which they can be found and reported.
+    const std::pair<QWidget*, const char*> named[] = {
+        {framComment, "framComment"},   {framFehler, "framFehler"},
+        {framProgInfo, "framProgInfo"}, {framProtocol, "framProtocol"},
+        {framContinue, "framContinue"}, {lblComment, "lblComment"},
+        {lblProgInfo, "lblProgInfo"}};
+    for (const auto& [control, name] : named)
+        control->setObjectName(QLatin1String(name));
+    for (int16_t i = 0; i < 4; ++i) {
+        lblErrTitel(i).setObjectName(QStringLiteral("lblErrTitel(%1)").arg(i));
+        lblError(i).setObjectName(QStringLiteral("lblError(%1)").arg(i));
+        cmdContinue(i).setObjectName(QStringLiteral("cmdContinue(%1)").arg(i));
+        if (i < 3)
+            cmdProtocol(i).setObjectName(QStringLiteral("cmdProtocol(%1)").arg(i));
+    }
 
     ArrangeFrames();
 }

@@ -2,6 +2,8 @@
 // Whether every text of a window shows whole: each caption, label, option, list entry, menu
 // entry and button text is measured with its control's own font against the room the control's
 // style leaves for it. Returns one line per text that does not fit, naming the control.
+#include "platform/forms/Label.h"
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -56,7 +58,22 @@ inline QStringList labelProblems(const QLabel& label, const QString& name) {
         }
         return problems;
     }
-    // A box that wraps: no word may be wider than a line, and the lines must fit its height.
+    // A box that wraps: every line it takes must fit, and the lines its height. A plain label
+    // never breaks a word, so no word may be wider than a line.
+    if (auto* classic = dynamic_cast<const forms::Label*>(&label)) {
+        const QStringList wrapped = classic->wrappedLines();
+        for (const QString& line : wrapped) {
+            const int needed = metrics.horizontalAdvance(line.trimmed());
+            if (needed > room.width())
+                problems << tooWide(name, line, needed, room.width());
+        }
+        if (wrapped.size() * metrics.lineSpacing() > room.height())
+            problems << QStringLiteral("%1: \"%2\" takes %3 lines, has room for %4")
+                            .arg(name, text)
+                            .arg(wrapped.size())
+                            .arg(room.height() / metrics.lineSpacing());
+        return problems;
+    }
     for (const QString& line : lines)
         for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const int needed = metrics.horizontalAdvance(word);
