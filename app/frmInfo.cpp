@@ -1,10 +1,11 @@
 #include "app/frmInfo.h"
 
 #include "app/Allgemein.h"
-#include "platform/runtime/Guarded.h"
 #include "app/Globals.h"
 #include "app/Language.h"
+#include "platform/forms/Fonts.h"
 #include "platform/forms/Twips.h"
+#include "platform/runtime/Guarded.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
 #include "platform/system/App.h"
@@ -21,18 +22,6 @@ using forms::twipsRect;
 
 QImage picture(const QString& name) {
     return QImage::fromData(sys::findResource(res::about(), QStringLiteral("PICTURE"), name));
-}
-
-// A common sans font in the place of the classic dialog font; the narrower Helvetica-like faces
-// come first so that the longer hints fit their labels.
-QFont dialogFont(double points, bool bold) {
-    QFont font;
-    font.setFamilies({QStringLiteral("Nimbus Sans"), QStringLiteral("Liberation Sans"),
-                      QStringLiteral("DejaVu Sans")});
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
 }
 
 } // namespace
@@ -54,7 +43,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("Label%1").arg(index));
         label->setGeometry(place);
-        label->setFont(dialogFont(points, bold));
+        label->setFont(forms::formFont(points, bold));
         // Centred both ways: a line of 12-point type is a little taller than its label, and
         // centring shares the overhang between the blank space above and below the digits.
         label->setAlignment(Qt::AlignCenter);
@@ -71,14 +60,15 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
         flag->setGeometry(twipsRect(4560, 3360 + 360 * i, 480, 300));
         flag->setPicture(picture(QStringLiteral("imgLang%1").arg(i)));
         flag->setToolTip(QString::fromUtf8(tips[i]));
-        connect(flag, &forms::ImageControl::Click, this, [this, i] { guarded([&] { imgLang_Click(i); }); });
+        connect(flag, &forms::ImageControl::Click, this,
+                [this, i] { guarded([&] { imgLang_Click(i); }); });
         imgLang.add(i, flag);
     }
 
     ok = new QPushButton(QStringLiteral("&OK"), this);
     ok->setObjectName(QStringLiteral("ok"));
     ok->setGeometry(twipsRect(3000, 3840, 975, 455));
-    ok->setFont(dialogFont(8.25, true));
+    ok->setFont(forms::formFont(8.25, true));
     connect(ok, &QPushButton::clicked, this, [this] { guarded([&] { OK_Click(); }); });
     // The button has the focus from the first display on, not only once the window manager
     // has activated the box.

@@ -3,6 +3,7 @@
 
 #include "platform/runtime/Guarded.h"
 #include "app/Pictures.h"
+#include "platform/forms/Fonts.h"
 #include "platform/forms/Twips.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/system/Signals.h"
@@ -57,6 +58,8 @@ void frmLorvex::createControls() {
     // The client area's place and size; the frame goes around it.
     setGeometry(forms::twipsRect(1320, 1035, 10875, 8820));
     setBackground(this, BackColor);
+    // The controls' font; the pop-up menu is a window of its own and takes it below.
+    setFont(forms::formFont(8.25));
 
     // Windowless controls of the classic forms lie under every windowed one: created first.
     auto* shadow = new forms::Shape(this);
@@ -172,6 +175,7 @@ void frmLorvex::createControls() {
     // A pop-up menu only; the window has no menu bar.
     mnuHilf = new QMenu(QStringLiteral("Hilfe"), this);
     mnuHilf->setObjectName(QStringLiteral("mnuHilf"));
+    mnuHilf->setFont(font());
     mnuHomepage = mnuHilf->addAction(QStringLiteral("&Quillmark's Homepage..."));
     mnuHomepage->setObjectName(QStringLiteral("mnuHomepage"));
     mnuEMail = mnuHilf->addAction(QStringLiteral("&E-Mail an Quillmark..."));

@@ -5,6 +5,7 @@
 #include "app/frmLorvex.h"
 #include "common/Maker.h"
 
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Printer.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
@@ -12,7 +13,6 @@
 #include "platform/system/Shell.h"
 
 #include <QCursor>
-#include <QMessageBox>
 
 void frmLorvex::PicBut_click(int16_t Index) {
     rt::Trap trap{"frmLorvex", "PicBut_click"};
@@ -71,8 +71,8 @@ void frmLorvex::txtCopy_Change() {
             return;
         trap.line(50020, [&] {
             // The one message of the copies box, the same in every language.
-            QMessageBox box(QMessageBox::NoIcon, sys::App::Title(),
-                            QStringLiteral("Max 10 Kopien!"), QMessageBox::Ok, this);
+            forms::MessageBox box(this, sys::App::Title(), QStringLiteral("Max 10 Kopien!"),
+                                  QMessageBox::Ok);
             box.exec();
         });
         // Runs this handler once more, which then finds 10.

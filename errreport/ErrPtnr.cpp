@@ -1,6 +1,9 @@
 // The dialog's form, its layout and the report entry with the continuation choice.
 #include "errreport/ErrPtnr.h"
 
+#include "platform/forms/Fonts.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
 #include "platform/runtime/Guarded.h"
 #include "platform/runtime/Numbers.h"
@@ -22,6 +25,7 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -41,23 +45,15 @@ QGroupBox* makeFrame(QWidget* form, const QString& caption, double height) {
     return frame;
 }
 
-QLabel* makeLabel(QWidget* frame, const QString& text, double left, double top, double width,
-                  double height) {
-    auto* label = new QLabel(text, frame);
+forms::Label* makeLabel(QWidget* frame, const QString& text, double left, double top, double width,
+                        double height) {
+    auto* label = new forms::Label(text, frame);
     // Style-sheeted frames do not pass the form's font on to their controls.
     label->setFont(frame->window()->font());
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeTwips(label, left, top, width, height);
     return label;
-}
-
-QFont italicLabelFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setWeight(QFont::Normal);
-    font.setItalic(true);
-    return font;
 }
 
 const QString& commentText() {
@@ -68,16 +64,15 @@ const QString& commentText() {
     return text;
 }
 
-// The design's boxes were made for a compact 8 point font; the desktop's font may be wider.
-// The largest size up to 8.25 points at which every button caption and the comment fit is used.
-QFont dialogFont() {
+// The buttons were made for a font a little narrower than the dialog's: their captions take the
+// largest size up to the dialog's 8.25 points at which every caption fits its button.
+QFont buttonFont() {
     QPushButton probe;
     placeTwips(&probe, 0, 0, 1335, 495);
     QStyleOptionButton option;
     option.initFrom(&probe);
     const int buttonRoom =
         probe.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &probe).width();
-    const QRect commentBox(0, 0, px(6855), px(615));
     const QString captions[] = {
         QStringLiteral("Drucken/Print"),
         QStringLiteral("Speichern/Save"),
@@ -88,12 +83,11 @@ QFont dialogFont() {
         QStringLiteral("Beenden       End"),
     };
 
-    QFont font = QApplication::font();
+    QFont font = forms::formFont(8.25);
     for (double size = 8.25; size >= 6.0; size -= 0.25) {
         font.setPointSizeF(size);
         const QFontMetrics metrics(font);
-        bool fits = metrics.boundingRect(commentBox, Qt::TextWordWrap, commentText()).height() <=
-                    commentBox.height();
+        bool fits = true;
         for (const QString& caption : captions)
             fits = fits && metrics.horizontalAdvance(caption) <= buttonRoom;
         if (fits)
@@ -130,7 +124,9 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
     setWindowModality(Qt::ApplicationModal);
     setWindowTitle(QStringLiteral("Fehler / Error! "));
     setSizeGripEnabled(false);
-    setFont(dialogFont());
+    // The dialog's default font; titles and values of one row are of one size, so they share
+    // their baseline.
+    setFont(forms::formFont(8.25));
 
     const QByteArray icon =
         sys::findResource(res::errptnr(), QStringLiteral("ICON"), QStringLiteral("ErrPtnr"));
@@ -152,7 +148,7 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
     const double rowTops[] = {240, 960, 1200, 1440};
     for (int16_t i = 0; i < 4; ++i) {
         QLabel* title = makeLabel(framFehler, titles[i], 120, rowTops[i], 1800, 255);
-        title->setFont(italicLabelFont());
+        title->setFont(forms::formFont(8.25, false, true));
         lblErrTitel.add(i, title);
         QLabel* value =
             i == 0 ? makeLabel(framFehler, QStringLiteral("lblError(0)"), 1920, 240, 5205, 675)
@@ -181,9 +177,10 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
         QStringLiteral("&Abbrechen Cancel"),
         QStringLiteral("&Beenden       End"),
     };
+    const QFont captionFont = buttonFont();
     auto makeButton = [&](QGroupBox* frame, const QString& caption, int16_t index) {
         auto* button = new QPushButton(caption, frame);
-        button->setFont(font());
+        button->setFont(captionFont);
         // Neither Enter nor Escape may pick an action by themselves.
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -208,6 +205,22 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
     cmdProtocol(0).setFocus();
+
+    // The controls' own names, by which they can be found and reported.
+    const std::pair<QWidget*, const char*> named[] = {
+        {framComment, "framComment"},   {framFehler, "framFehler"},
+        {framProgInfo, "framProgInfo"}, {framProtocol, "framProtocol"},
+        {framContinue, "framContinue"}, {lblComment, "lblComment"},
+        {lblProgInfo, "lblProgInfo"}};
+    for (const auto& [control, name] : named)
+        control->setObjectName(QLatin1String(name));
+    for (int16_t i = 0; i < 4; ++i) {
+        lblErrTitel(i).setObjectName(QStringLiteral("lblErrTitel(%1)").arg(i));
+        lblError(i).setObjectName(QStringLiteral("lblError(%1)").arg(i));
+        cmdContinue(i).setObjectName(QStringLiteral("cmdContinue(%1)").arg(i));
+        if (i < 3)
+            cmdProtocol(i).setObjectName(QStringLiteral("cmdProtocol(%1)").arg(i));
+    }
 
     ArrangeFrames();
 }
@@ -343,9 +356,7 @@ void ErrPtnr::attempt(const QString& failureText, const std::function<void()>& s
     } catch (...) {
         reason = QStringLiteral("?");
     }
-    QMessageBox box(QMessageBox::NoIcon, sys::App::Title(),
-                    failureText + QStringLiteral("\n\n") + reason, QMessageBox::Ok,
-                    isVisible() ? this : nullptr);
-    box.setTextFormat(Qt::PlainText);
+    forms::MessageBox box(isVisible() ? this : nullptr, sys::App::Title(),
+                          failureText + QStringLiteral("\n\n") + reason, QMessageBox::Ok);
     box.exec();
 }

@@ -3,6 +3,7 @@
 
 #include "common/Maker.h"
 
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/Printer.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/App.h"
@@ -61,8 +62,7 @@ bool makeFolders(const QByteArray& path) {
 }
 
 int message(QWidget* owner, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::NoIcon, sys::App::Title(), text, buttons, owner);
-    box.setTextFormat(Qt::PlainText);
+    forms::MessageBox box(owner, sys::App::Title(), text, buttons);
     return box.exec();
 }
 
@@ -273,7 +273,7 @@ void ErrPtnr::mailProtocol(const QString& protocol) {
                        "using Ctrl + V or "),
         QStringLiteral("use the menu or toolbar command of your email program. "),
     };
-    message(this, lines.join(QLatin1Char('\n')), QMessageBox::Ok);
+    message(this, lines.join(CrLf), QMessageBox::Ok);
 
     attempt(QStringLiteral("Das Fehlerprotokoll konnte nicht in die Zwischenablage kopiert "
                            "werden.\nThe error protocol could not be copied to the clipboard."),

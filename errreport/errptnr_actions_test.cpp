@@ -2,6 +2,7 @@
 #include "errreport/ErrPtnr.h"
 #include "errreport/testing/ErrPtnrTesting.h"
 #include "platform/forms/testing/RecordingSurface.h"
+#include "platform/forms/testing/TextFit.h"
 #include "platform/runtime/Trap.h"
 #include "platform/runtime/testing/Errors.h"
 #include "platform/system/App.h"
@@ -282,6 +283,7 @@ TEST_F(ActionsTest, MailShowsTheMessageThenFillsTheClipboardThenOpensTheLink) {
     errtest::ModalDriver driver;
     QString clipboardDuringMessage;
     qsizetype openedDuringMessage = -1;
+    QStringList fitProblems{QStringLiteral("no message box")};
     driver.when(errtest::isDialog, [&](QWidget*) {
         clock = PressTime;
         errtest::click(dialog.cmdProtocol(2));
@@ -290,6 +292,8 @@ TEST_F(ActionsTest, MailShowsTheMessageThenFillsTheClipboardThenOpensTheLink) {
         clipboardDuringMessage = QGuiApplication::clipboard()->text();
         openedDuringMessage = mail.opened.size();
         driver.messages.push_back(static_cast<QMessageBox*>(w)->text());
+        // Shown as laid out: no line is wrapped inside.
+        fitProblems = forms::testing::textFitProblems(*w);
         errtest::click(*static_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
     });
     report(driver);
@@ -301,8 +305,12 @@ TEST_F(ActionsTest, MailShowsTheMessageThenFillsTheClipboardThenOpensTheLink) {
     EXPECT_EQ(mail.opened[0].toString(), QStringLiteral("mailto:support@quillmark.example"));
     EXPECT_EQ(mail.clipboardAtOpen, protocolAt(PressTime));
     ASSERT_EQ(driver.messages.size(), 1u);
-    const QStringList lines = driver.messages[0].split(QLatin1Char('\n'));
+    EXPECT_EQ(fitProblems, QStringList()) << fitProblems.join(QLatin1Char('\n')).toStdString();
+    // Twelve lines joined by CR LF; no other line break.
+    const QStringList lines = driver.messages[0].split(QStringLiteral("\r\n"));
     ASSERT_EQ(lines.size(), 12);
+    for (const QString& line : lines)
+        EXPECT_FALSE(line.contains(QLatin1Char('\n')) || line.contains(QLatin1Char('\r')));
     EXPECT_EQ(lines[0], QStringLiteral("Es wird jetzt Ihr Standard-Email-Programm aufgerufen. Die "
                                        "Fehlerbeschreibung sowie das Fehlerprotokoll"));
     EXPECT_EQ(lines[2], QString());

@@ -2,6 +2,9 @@
 #include "errreport/ErrPtnr.h"
 #include "errreport/testing/ErrPtnrTesting.h"
 
+#include "platform/forms/Label.h"
+
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -136,6 +139,76 @@ TEST_F(FormTest, CaptionsAndCommentFitTheirBoxes) {
                   .boundingRect(comment.contentsRect(), Qt::TextWordWrap, comment.text())
                   .height(),
               comment.height());
+}
+
+// Rows of the picture that hold dark ink, between top (inclusive) and bottom (exclusive).
+int inkRows(const QImage& picture, int left, int right, int top, int bottom,
+            int* lowest = nullptr) {
+    int rows = 0;
+    for (int y = std::max(top, 0); y < std::min(bottom, picture.height()); ++y) {
+        bool ink = false;
+        for (int x = std::max(left, 0); x < std::min(right, picture.width()) && !ink; ++x)
+            ink = qGray(picture.pixel(x, y)) < 110;
+        if (ink) {
+            ++rows;
+            if (lowest)
+                *lowest = y;
+        }
+    }
+    return rows;
+}
+
+TEST_F(FormTest, TitlesAndValuesShareTheirBaselineInOneFont) {
+    dialog.lblError(0).setText(QStringLiteral("11 (Division by zero)"));
+    dialog.lblError(1).setText(QStringLiteral("frmLorvex"));
+    dialog.lblError(2).setText(QStringLiteral("PaintNotes"));
+    dialog.lblError(3).setText(QStringLiteral("50080"));
+    for (int i = 1; i < 4; ++i)
+        dialog.lblError(i).adjustSize();
+    ErrPtnrTesting::ArrangeFrames(dialog);
+    const QImage picture = dialog.framFehler->grab().toImage();
+    for (int i = 0; i < 4; ++i) {
+        const QLabel& title = dialog.lblErrTitel(i);
+        const QLabel& value = dialog.lblError(i);
+        EXPECT_EQ(QFontInfo(title.font()).family(), QFontInfo(value.font()).family()) << i;
+        EXPECT_EQ(QFontInfo(title.font()).pixelSize(), QFontInfo(value.font()).pixelSize()) << i;
+        // The bottom of the ink of letters without descenders is the baseline.
+        if (i == 1 || i == 3) {
+            int titleBase = -1, valueBase = -1;
+            inkRows(picture, title.x(), title.geometry().right(), title.y(), title.y() + 20,
+                    &titleBase);
+            inkRows(picture, value.x(), value.geometry().right(), value.y(), value.y() + 20,
+                    &valueBase);
+            EXPECT_GT(titleBase, 0) << i;
+            EXPECT_EQ(titleBase, valueBase) << i;
+        }
+    }
+}
+
+TEST_F(FormTest, AWordLongerThanTheDescriptionLineBreaksThereInsteadOfBeingCut) {
+    const QString file = QStringLiteral("LorvexPlugInWithAFileNameOfOneHundredCharactersThatHasNo"
+                                        "BlankAnywhereInsideItSoItCannotWrapAtAll.dll");
+    ASSERT_EQ(file.size(), 100);
+    auto* description = dynamic_cast<forms::Label*>(&dialog.lblError(0));
+    ASSERT_NE(description, nullptr);
+    description->setText(QStringLiteral("53 (File not found: ") + file + u')');
+    ErrPtnrTesting::ArrangeFrames(dialog);
+
+    const QStringList lines = description->wrappedLines();
+    EXPECT_EQ(lines.join(QString()), description->text());
+    EXPECT_EQ(lines.value(0), QStringLiteral("53 (File not found: "))
+        << "a blank still breaks first";
+    const QFontMetrics metrics(description->font());
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), description->contentsRect().width())
+            << line.toStdString();
+
+    // On screen the rest of the word goes on below: letters on the third line (below the reach
+    // of the second line's descenders).
+    const QImage picture = description->grab().toImage();
+    const int line = metrics.lineSpacing();
+    EXPECT_GE(inkRows(picture, 0, picture.width(), 2 * line + metrics.descent() + 1, 3 * line),
+              metrics.xHeight() - 1);
 }
 
 TEST_F(FormTest, FrameCaptionsAreRed) {

@@ -1,0 +1,20 @@
+#include "platform/forms/Fonts.h"
+
+#include <QStringList>
+
+namespace forms {
+
+QFont formFont(double points, bool bold, bool italic) {
+    QFont font;
+    // Metric-compatible faces of one design, in order of preference.
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"),
+                      QStringLiteral("Arial"), QStringLiteral("Nimbus Sans"),
+                      QStringLiteral("Helvetica")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+} // namespace forms

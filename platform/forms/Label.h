@@ -1,0 +1,26 @@
+#pragma once
+// Label of the classic forms. With word wrap on, lines break at blanks as usual, and a word
+// longer than a whole line is broken where the line ends instead of being cut off at the edge.
+#include <QLabel>
+#include <QStringList>
+
+namespace forms {
+
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+
+    // The lines the text takes in its box (one line when word wrap is off).
+    QStringList wrappedLines() const;
+
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool drawsItself() const;
+};
+
+} // namespace forms
