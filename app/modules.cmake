@@ -25,7 +25,7 @@ add_unit_test(${CMAKE_CURRENT_LIST_DIR}/frmInfo_test.cpp LIBS lorvexapp Qt6::Tes
 
 # Libraries for the registration worker's tests; kept out of the program's folder.
 set(regserve_fixtures ${CMAKE_BINARY_DIR}/fixtures/regserve)
-foreach(fixture RegRecords RegNoExports RegSlow)
+foreach(fixture RegRecords RegNoExports RegSlow RegCrash RegHangOnLoad)
   add_library(${fixture} MODULE ${CMAKE_CURRENT_LIST_DIR}/testing/${fixture}.cpp)
   set_target_properties(${fixture} PROPERTIES
     PREFIX "" SUFFIX ".dll" LIBRARY_OUTPUT_DIRECTORY ${regserve_fixtures})
@@ -34,5 +34,5 @@ set_target_properties(RegNoExports PROPERTIES CXX_VISIBILITY_PRESET hidden)
 file(MAKE_DIRECTORY ${regserve_fixtures})
 file(WRITE ${regserve_fixtures}/RegText.dll "This is a text file, not a library.\n")
 add_unit_test(${CMAKE_CURRENT_LIST_DIR}/modRegDLL_test.cpp LIBS lorvexapp)
-add_dependencies(modRegDLL_test RegRecords RegNoExports RegSlow)
+add_dependencies(modRegDLL_test RegRecords RegNoExports RegSlow RegCrash RegHangOnLoad)
 target_compile_definitions(modRegDLL_test PRIVATE REGSERVE_FIXTURES="${regserve_fixtures}")

@@ -1,9 +1,9 @@
-# Installation: the program, its plug-ins and the platform library in one folder,
-# <prefix>/lib/lorvex (the program finds its plug-ins beside itself; RPATH $ORIGIN), and a
-# launcher on the PATH, <prefix>/bin/lorvex. Tests, fixtures, tools and benchmarks stay out.
+# Installation: the program, its plug-ins, its registration helper and the platform library in
+# one folder, <prefix>/lib/lorvex (the program finds its plug-ins beside itself; RPATH $ORIGIN),
+# and a launcher on the PATH, <prefix>/bin/lorvex. Tests, fixtures, tools and benchmarks stay out.
 set(LORVEX_INSTALL_DIR lib/lorvex)
 
-install(TARGETS Lorvex Lorvex1 Lorvex2 Lorvex3 lorvexplatform
+install(TARGETS Lorvex Lorvex1 Lorvex2 Lorvex3 lorvex-regsvr lorvexplatform
   RUNTIME DESTINATION ${LORVEX_INSTALL_DIR}
   LIBRARY DESTINATION ${LORVEX_INSTALL_DIR})
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/lorvex-launcher.sh DESTINATION bin RENAME lorvex)

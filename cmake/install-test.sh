@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets: exactly the program,
-# its three plug-ins and the platform library in <prefix>/lib/lorvex, the launcher in
-# <prefix>/bin, run paths of $ORIGIN only, and a prefix that still works after it is moved.
+# its three plug-ins, its registration helper and the platform library in <prefix>/lib/lorvex,
+# the launcher in <prefix>/bin, run paths of $ORIGIN only, and a prefix that still works after it is moved.
 #   install-test.sh CMAKE BUILD_DIR LAUNCHER_SOURCE
 set -uo pipefail
 cmake=$1 build=$2 launcher_source=$3
@@ -20,15 +20,16 @@ lib/lorvex/Lorvex
 lib/lorvex/Lorvex1.dll
 lib/lorvex/Lorvex2.dll
 lib/lorvex/Lorvex3.dll
-lib/lorvex/liblorvexplatform.so"
+lib/lorvex/liblorvexplatform.so
+lib/lorvex/lorvex-regsvr"
 actual=$(cd "$prefix" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual"))"
 
-for f in bin/lorvex lib/lorvex/Lorvex; do
+for f in bin/lorvex lib/lorvex/Lorvex lib/lorvex/lorvex-regsvr; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
-for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so; do
+for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so lorvex-regsvr; do
   runpath=$(readelf -d "$prefix/lib/lorvex/$f" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
   [ "$runpath" = '$ORIGIN' ] || fail "$f has run path '$runpath', not \$ORIGIN alone"
 done
