@@ -347,7 +347,7 @@ jobs() {
 log "run 1: the happy path"
 prog1=$work/program1
 mkdir -p "$prog1"
-for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so; do
+for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so lorvex-regsvr; do
   cp "$bin/$f" "$prog1/" || fail "cannot copy $bin/$f"
 done
 last_job=$(jobs | cut -d, -f1 | sort -n | tail -n 1)
@@ -451,7 +451,7 @@ fi
 log "run 2: a text file named like a plug-in"
 prog2=$work/program2
 mkdir -p "$prog2"
-for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so; do
+for f in Lorvex Lorvex1.dll Lorvex2.dll Lorvex3.dll liblorvexplatform.so lorvex-regsvr; do
   cp "$bin/$f" "$prog2/" || fail "cannot copy $bin/$f"
 done
 cp "$fixtures/LorvexText.dll" "$prog2/Lorvex0.dll" || fail "cannot copy the text fixture"
