@@ -388,15 +388,15 @@ TEST_P(LateRegistration, IsGivenUpAfter5000msAndNeverLands) {
     reporter.answers = {rt::Ignore};
     // The slow registration would land 7 s after it began, 2 s into the open report.
     reporter.whileOpen = [](const ScriptedReporter::Report&) {
-        for (int i = 0; i < 300 && !resolves("LorvexSlow.clsPicture"); ++i)
+        for (int i = 0; i < 250 && !resolves("LorvexSlow.clsPicture"); ++i)
             QThread::msleep(10);
     };
     QElapsedTimer clock;
     clock.start();
     startUp(*form);
     const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 5000);
-    EXPECT_LT(elapsed, 9900);
+    EXPECT_GE(elapsed, 5000 + 2500);
+    EXPECT_LT(elapsed, 5000 + 2500 + 1900);
     EXPECT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"AddPicture", 429}}));
     EXPECT_EQ(entries(*form), c.entries);
     EXPECT_FALSE(resolves("LorvexSlow.clsPicture"));
