@@ -282,16 +282,22 @@ bool update(const std::function<void(Entries&)>& change) {
     bool ok = false;
     if (rc == 0) {
         StoreCache& cache = storeCache();
-        std::lock_guard lock(cache.mutex);
-        FileIdentity id;
-        const StoreState state = loadStore(cache, path, &id);
-        if (state == StoreState::TooLarge)
-            reportDamagedStore(cache, path, id);
-        Entries entries = state == StoreState::Read ? cache.entries : Entries{};
+        Entries entries;
+        {
+            std::lock_guard lock(cache.mutex);
+            FileIdentity id;
+            const StoreState state = loadStore(cache, path, &id);
+            if (state == StoreState::TooLarge)
+                reportDamagedStore(cache, path, id);
+            if (state == StoreState::Read)
+                entries = cache.entries;
+        }
         change(entries);
         ok = replaceStore(path, serialize(entries));
-        if (ok)
+        if (ok) {
+            std::lock_guard lock(cache.mutex);
             remember(cache, path, entries);
+        }
     }
     ::close(lockFd); // also lets go of the lock
     return ok;
