@@ -16,7 +16,6 @@
 #include <thread>
 
 #include <dlfcn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -88,7 +87,8 @@ TEST_F(RegServeTest, RunsTheExportInAProcessOfItsOwnAndNeverLoadsTheLibraryItsel
     RegServe(lib, false);
     EXPECT_TRUE(marked().contains("\nunregister "));
     EXPECT_FALSE(isLoaded(lib));
-    EXPECT_EQ(childProcesses(), 0);
+    // The helper waits for the next request, alone.
+    EXPECT_EQ(childProcesses(), 1);
     EXPECT_TRUE(reporter.reports.empty());
 }
 
@@ -164,11 +164,11 @@ TEST_F(RegServeTest, CrashOrHangEndsOnlyTheHelperAndNothingLandsLater) {
     EXPECT_FALSE(QFile::exists(mark)) << marked().constData();
 }
 
-TEST(RegistrationHelper, ExitStatusTellsWhatBecameOfTheExport) {
+TEST(RegistrationHelper, AnswerTellsWhatBecameOfTheExport) {
     struct Case {
         QString library;
         const char* exportName;
-        int status;
+        int answer;
     } cases[] = {
         {fixture("RegRecords.dll"), "DllRegisterServer", sys::HelperExportSucceeded},
         {fixture("RegRecords.dll"), "DllUnregisterServer", sys::HelperExportSucceeded},
@@ -178,6 +178,8 @@ TEST(RegistrationHelper, ExitStatusTellsWhatBecameOfTheExport) {
         {fixture("Missing.dll"), "DllRegisterServer", sys::HelperCannotLoad},
         {kFixtures, "DllRegisterServer", sys::HelperCannotLoad},
         {QStringLiteral("RegRecords.dll"), "DllRegisterServer", sys::HelperCannotLoad},
+        {fixture("RegCrash.dll"), "DllRegisterServer", -1},
+        {fixture("RegRecords.dll"), "DllRegisterServer", sys::HelperExportSucceeded},
     };
     const QString saved = QDir::currentPath();
     QDir::setCurrent(kFixtures);
@@ -186,11 +188,10 @@ TEST(RegistrationHelper, ExitStatusTellsWhatBecameOfTheExport) {
         const pid_t helper =
             sys::StartRegistrationHelper(QFile::encodeName(c.library), c.exportName);
         ASSERT_GT(helper, 0);
-        int status = -1;
-        ASSERT_TRUE(sys::WaitForRegistrationHelper(helper, 5000, &status));
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        int answer = -2;
+        ASSERT_TRUE(sys::WaitForRegistrationHelper(helper, 5000, &answer));
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(childProcesses(), c.answer == -1 ? 0 : 1);
     }
     QDir::setCurrent(saved);
-    EXPECT_EQ(childProcesses(), 0);
 }

@@ -1,17 +1,21 @@
 #include "platform/system/RegistrationHelper.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <dlfcn.h>
+#include <mutex>
 #include <poll.h>
 #include <spawn.h>
-#include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 extern char** environ;
@@ -21,49 +25,113 @@ namespace sys {
 namespace {
 
 const char kHelperName[] = "lorvex-regsvr";
+constexpr int kIdleMilliseconds = 1000;
 
-bool reap(pid_t pid, int* status) {
-    int st = 0;
-    pid_t rc;
-    do
-        rc = ::waitpid(pid, &st, 0);
-    while (rc < 0 && errno == EINTR);
-    if (rc == pid && status)
-        *status = st;
-    return rc == pid || errno == ECHILD;
+// The one helper, the request it works on, and what it was started with.
+struct Helper {
+    std::mutex mutex;
+    pid_t pid = 0;
+    int socket = -1;
+    QByteArray request;
+    QByteArray surroundings;
+};
+
+// The environment and working folder a helper inherits: one started with others is replaced, so
+// every request runs as if in a helper of its own.
+QByteArray surroundings() {
+    QByteArray all = QFile::encodeName(QDir::currentPath());
+    for (char** e = environ; e && *e; ++e)
+        all += '\0' + QByteArray(*e);
+    return all;
 }
 
-// Whether the child has ended, reaping it if so; waits no longer than the time left.
-bool endedWithin(pid_t pid, std::chrono::steady_clock::time_point deadline, int* status) {
-    using namespace std::chrono;
-    // Through syscall: this C library's header declares pidfd_open without C linkage.
-    const int fd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    if (fd >= 0) {
-        for (;;) {
-            const auto left = duration_cast<milliseconds>(deadline - steady_clock::now()).count();
-            pollfd p{fd, POLLIN, 0};
-            const int rc = ::poll(&p, 1, left > 0 ? static_cast<int>(left) : 0);
-            if (rc < 0 && errno == EINTR)
-                continue;
-            ::close(fd);
-            return rc > 0 && reap(pid, status);
-        }
+Helper& helper() {
+    static auto* h = new Helper;
+    return *h;
+}
+
+void reap(pid_t pid) {
+    pid_t rc;
+    do
+        rc = ::waitpid(pid, nullptr, 0);
+    while (rc < 0 && errno == EINTR);
+}
+
+// Ends the helper (it may be gone already) and forgets it.
+void discard(Helper& h) {
+    if (h.socket >= 0)
+        ::close(h.socket);
+    if (h.pid > 0) {
+        // Not yet reaped, so the id is still this helper's.
+        ::kill(h.pid, SIGKILL);
+        reap(h.pid);
     }
-    // Kernels without process descriptors: look in short steps.
-    for (;;) {
-        int st = 0;
-        const pid_t rc = ::waitpid(pid, &st, WNOHANG);
-        if (rc == pid) {
-            if (status)
-                *status = st;
-            return true;
-        }
-        if (rc < 0 && errno != EINTR)
-            return errno == ECHILD;
-        if (steady_clock::now() >= deadline)
+    h.pid = 0;
+    h.socket = -1;
+}
+
+bool spawn(Helper& h) {
+    const QByteArray program = QFile::encodeName(registrationHelperPath());
+    int pair[2];
+    if (program.isEmpty() || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+        return false;
+    const QByteArray host = QByteArray::number(::getpid());
+    char* argv[] = {const_cast<char*>(kHelperName), const_cast<char*>(host.constData()), nullptr};
+    // The standard streams and the helper's end of the socket go along, nothing else; no signal
+    // stays blocked.
+    posix_spawn_file_actions_t files;
+    posix_spawnattr_t attr;
+    ::posix_spawn_file_actions_init(&files);
+    ::posix_spawn_file_actions_adddup2(&files, pair[1], 3);
+    ::posix_spawn_file_actions_addclosefrom_np(&files, 4);
+    ::posix_spawnattr_init(&attr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::posix_spawnattr_setsigmask(&attr, &none);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, program.constData(), &files, &attr, argv, environ);
+    ::posix_spawnattr_destroy(&attr);
+    ::posix_spawn_file_actions_destroy(&files);
+    ::close(pair[1]);
+    if (rc != 0) {
+        ::close(pair[0]);
+        return false;
+    }
+    h.pid = pid;
+    h.socket = pair[0];
+    h.surroundings = surroundings();
+    return true;
+}
+
+bool sendAll(int socket, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(socket, bytes.constData() + done,
+                                 static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
             return false;
-        std::this_thread::sleep_for(milliseconds(2));
+        done += n;
     }
+    return true;
+}
+
+// An idle helper is ended a while after its last answer, from the event loop of the thread that
+// uses it; without an event loop it stays until the program ends (and then ends with it).
+void endWhenIdle() {
+    if (!QCoreApplication::instance() ||
+        QThread::currentThread() != QCoreApplication::instance()->thread())
+        return;
+    static QTimer* timer = [] {
+        auto* t = new QTimer;
+        t->setSingleShot(true);
+        t->setInterval(kIdleMilliseconds);
+        QObject::connect(t, &QTimer::timeout, &EndIdleRegistrationHelper);
+        return t;
+    }();
+    timer->start();
 }
 
 } // namespace
@@ -77,43 +145,69 @@ QString registrationHelperPath() {
 }
 
 pid_t StartRegistrationHelper(const QByteArray& libraryPath, const char* exportName) {
-    const QByteArray helper = QFile::encodeName(registrationHelperPath());
-    if (helper.isEmpty() || !exportName)
+    if (!exportName)
         return 0;
-    const QByteArray host = QByteArray::number(::getpid());
-    char* argv[] = {const_cast<char*>(kHelperName), const_cast<char*>(exportName),
-                    const_cast<char*>(libraryPath.constData()), const_cast<char*>(host.constData()),
-                    nullptr};
-    // Only the standard streams go along; no signal stays blocked.
-    posix_spawn_file_actions_t files;
-    posix_spawnattr_t attr;
-    ::posix_spawn_file_actions_init(&files);
-    ::posix_spawn_file_actions_addclosefrom_np(&files, 3);
-    ::posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigemptyset(&none);
-    ::posix_spawnattr_setsigmask(&attr, &none);
-    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, helper.constData(), &files, &attr, argv, environ);
-    ::posix_spawnattr_destroy(&attr);
-    ::posix_spawn_file_actions_destroy(&files);
-    return rc == 0 ? pid : 0;
+    Helper& h = helper();
+    std::lock_guard lock(h.mutex);
+    h.request = QByteArray(exportName) + '\0' + libraryPath + '\0';
+    if (h.pid && h.surroundings != surroundings())
+        discard(h);
+    // A helper that has gone while idle refuses the request: a fresh one takes it.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!h.pid && !spawn(h))
+            return 0;
+        if (sendAll(h.socket, h.request))
+            return h.pid;
+        discard(h);
+    }
+    return 0;
 }
 
-bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* status) {
-    if (pid <= 0)
+bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* answer) {
+    using namespace std::chrono;
+    Helper& h = helper();
+    std::lock_guard lock(h.mutex);
+    if (pid <= 0 || pid != h.pid)
         return false;
-    return endedWithin(
-        pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds), status);
+    const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    for (;;) {
+        const auto left = duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
+        pollfd p{h.socket, POLLIN, 0};
+        const int rc = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc <= 0)
+            return false;
+        char outcome = 0;
+        ssize_t n;
+        do
+            n = ::recv(h.socket, &outcome, 1, 0);
+        while (n < 0 && errno == EINTR);
+        if (n == 1) {
+            if (answer)
+                *answer = static_cast<unsigned char>(outcome);
+            endWhenIdle();
+            return true;
+        }
+        // Ended without an answer: the library took the helper down with it.
+        discard(h);
+        if (answer)
+            *answer = -1;
+        return true;
+    }
 }
 
 void EndRegistrationHelper(pid_t pid) {
-    if (pid <= 0)
-        return;
-    // Not yet reaped, so the id is still this helper's.
-    ::kill(pid, SIGKILL);
-    reap(pid, nullptr);
+    Helper& h = helper();
+    std::lock_guard lock(h.mutex);
+    if (pid > 0 && pid == h.pid)
+        discard(h);
+}
+
+void EndIdleRegistrationHelper() {
+    Helper& h = helper();
+    std::lock_guard lock(h.mutex);
+    discard(h);
 }
 
 } // namespace sys

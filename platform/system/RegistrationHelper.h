@@ -3,7 +3,11 @@
 // library, loads a library and runs one of its registration exports. A library that crashes or
 // hangs, also while it is being loaded, ends only the helper, and a helper that is ended can no
 // longer register anything. (A thread cannot be ended safely; a process can.)
-#include "platform/system/RegistrationHelperExit.h"
+//
+// At most one helper runs. It serves one request at a time and stays for the next one, so the
+// libraries that every plug-in brings are loaded once for a run of registrations; one second
+// after its last answer (once the event loop runs) it is ended.
+#include "platform/system/RegistrationHelperAnswer.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,14 +19,17 @@ namespace sys {
 // The helper's program file, beside the platform library (that is, the program's folder).
 QString registrationHelperPath();
 
-// Starts the helper on the export `exportName` ("DllRegisterServer" or "DllUnregisterServer") of
-// the library at `libraryPath` (a path with a "/": nothing is searched). The helper's process id,
-// or 0 when it could not be started.
+// Hands the export `exportName` ("DllRegisterServer" or "DllUnregisterServer") of the library at
+// `libraryPath` (a path with a "/": nothing is searched) to the helper, starting one when none
+// runs. The helper's process id, or 0 when no helper could take the request.
 pid_t StartRegistrationHelper(const QByteArray& libraryPath, const char* exportName);
-// Waits at most `milliseconds` for the helper to end. True when it ended, and then it is reaped
-// and `status`, when given, receives its wait status.
-bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* status = nullptr);
+// Waits at most `milliseconds` for the helper to finish the request. True when it answered
+// (`answer`, when given, receives a RegistrationHelperAnswer) or ended without an answer (a
+// crash; `answer` receives -1).
+bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* answer = nullptr);
 // Ends the helper at once and reaps it, so nothing of it runs on.
 void EndRegistrationHelper(pid_t pid);
+// Ends the helper that waits for a request, if one does (what the idle time does later).
+void EndIdleRegistrationHelper();
 
 } // namespace sys

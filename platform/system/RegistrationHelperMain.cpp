@@ -1,9 +1,13 @@
-// The registration helper: runs one registration export of one library in a process of its own.
-//   lorvex-regsvr DllRegisterServer|DllUnregisterServer <library path> <host process id>
-// Its exit status is the export's outcome (RegistrationHelperExit). It links only the C and C++
-// run-times; the library it loads brings what it needs.
-#include "platform/system/RegistrationHelperExit.h"
+// The registration helper: runs registration exports of libraries in a process of its own, one
+// request at a time, for as long as its host keeps it.
+//   lorvex-regsvr <host process id>      (requests and replies on the socket at descriptor 3)
+// A request is the export's name and the library's path, each ended by a NUL; the reply is one
+// byte, the outcome (RegistrationHelperAnswer). The libraries stay loaded, so the next library
+// finds what they brought already there; the process ends when its host closes the socket, ends it,
+// or ends itself. It links only the C and C++ run-times; a library brings what it needs.
+#include "platform/system/RegistrationHelperAnswer.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,11 +15,15 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <string>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr int kSocket = 3;
 
 bool isRegularFile(const char* path) {
     // Not waiting on a pipe or device in the library's place.
@@ -28,35 +36,65 @@ bool isRegularFile(const char* path) {
     return regular;
 }
 
-[[noreturn]] void leave(int status) {
-    // The library's own teardown is not run: its work is done or it failed.
+[[noreturn]] void leave() {
+    // The libraries' own teardown is not run: their work is done.
     std::fflush(nullptr);
-    ::_exit(status);
+    ::_exit(0);
+}
+
+// The next request's two fields; false when the host has closed the socket.
+bool nextRequest(std::string& exportName, std::string& path) {
+    std::string* field = &exportName;
+    exportName.clear();
+    path.clear();
+    for (;;) {
+        char c;
+        const ssize_t n = ::recv(kSocket, &c, 1, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        if (c != '\0') {
+            field->push_back(c);
+        } else if (field == &exportName) {
+            field = &path;
+        } else {
+            return true;
+        }
+    }
+}
+
+int run(const std::string& exportName, const std::string& path) {
+    if (exportName != "DllRegisterServer" && exportName != "DllUnregisterServer")
+        return sys::HelperWrongUse;
+    // A full path only: nothing is searched on a library path.
+    if (path.find('/') == std::string::npos || !isRegularFile(path.c_str()))
+        return sys::HelperCannotLoad;
+    void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library)
+        return sys::HelperCannotLoad;
+    using Export = int32_t (*)();
+    auto exported = reinterpret_cast<Export>(::dlsym(library, exportName.c_str()));
+    if (!exported)
+        return sys::HelperNoExport;
+    return exported() < 0 ? sys::HelperExportFailed : sys::HelperExportSucceeded;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4)
-        leave(sys::HelperWrongUse);
-    const char* exportName = argv[1];
-    const char* path = argv[2];
-    if (std::strcmp(exportName, "DllRegisterServer") != 0 &&
-        std::strcmp(exportName, "DllUnregisterServer") != 0)
-        leave(sys::HelperWrongUse);
+    if (argc != 2)
+        return sys::HelperWrongUse;
     // A helper whose host has gone must not finish a registration nobody waits for.
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (::getppid() != static_cast<pid_t>(std::strtol(argv[3], nullptr, 10)))
-        leave(sys::HelperWrongUse);
-    // A full path only: nothing is searched on a library path.
-    if (!std::strchr(path, '/') || !isRegularFile(path))
-        leave(sys::HelperCannotLoad);
-    void* library = ::dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        leave(sys::HelperCannotLoad);
-    using Export = int32_t (*)();
-    auto run = reinterpret_cast<Export>(::dlsym(library, exportName));
-    if (!run)
-        leave(sys::HelperNoExport);
-    leave(run() < 0 ? sys::HelperExportFailed : sys::HelperExportSucceeded);
+    if (::getppid() != static_cast<pid_t>(std::strtol(argv[1], nullptr, 10)))
+        return sys::HelperWrongUse;
+    std::string exportName, path;
+    while (nextRequest(exportName, path)) {
+        const char outcome = static_cast<char>(run(exportName, path));
+        std::fflush(nullptr);
+        if (::send(kSocket, &outcome, 1, MSG_NOSIGNAL) != 1)
+            break;
+    }
+    leave();
 }
