@@ -87,7 +87,16 @@ TEST_F(RegServeTest, RunsTheExportInAProcessOfItsOwnAndNeverLoadsTheLibraryItsel
     RegServe(lib, false);
     EXPECT_TRUE(marked().contains("\nunregister "));
     EXPECT_FALSE(isLoaded(lib));
-    // The helper waits for the next request, alone.
+    // The helper waits for the next request, alone; after a second without one it ends by
+    // itself, and the next request has a fresh helper.
+    EXPECT_EQ(childProcesses(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    RegServe(lib, true);
+    const QList<QByteArray> lines = marked().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3) << marked().constData();
+    EXPECT_EQ(lines[1], "unregister " + words[1]);
+    EXPECT_TRUE(lines[2].startsWith("register ")) << lines[2].constData();
+    EXPECT_NE(lines[2], "register " + words[1]);
     EXPECT_EQ(childProcesses(), 1);
     EXPECT_TRUE(reporter.reports.empty());
 }

@@ -1,15 +1,13 @@
 #include "platform/system/RegistrationHelper.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
-#include <QTimer>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <dlfcn.h>
 #include <mutex>
 #include <poll.h>
@@ -25,7 +23,6 @@ namespace sys {
 namespace {
 
 const char kHelperName[] = "lorvex-regsvr";
-constexpr int kIdleMilliseconds = 1000;
 
 // The one helper, the request it works on, and what it was started with.
 struct Helper {
@@ -57,17 +54,22 @@ void reap(pid_t pid) {
     while (rc < 0 && errno == EINTR);
 }
 
-// Ends the helper (it may be gone already) and forgets it.
-void discard(Helper& h) {
+// Forgets a helper that has been reaped.
+void forget(Helper& h) {
     if (h.socket >= 0)
         ::close(h.socket);
+    h.pid = 0;
+    h.socket = -1;
+}
+
+// Ends the helper (it may be gone already), reaps it and forgets it.
+void discard(Helper& h) {
     if (h.pid > 0) {
         // Not yet reaped, so the id is still this helper's.
         ::kill(h.pid, SIGKILL);
         reap(h.pid);
     }
-    h.pid = 0;
-    h.socket = -1;
+    forget(h);
 }
 
 bool spawn(Helper& h) {
@@ -101,6 +103,9 @@ bool spawn(Helper& h) {
     h.pid = pid;
     h.socket = pair[0];
     h.surroundings = surroundings();
+    // A program that ends normally takes its idle helper along at once.
+    static const bool endsAtExit = std::atexit(&EndIdleRegistrationHelper) == 0;
+    Q_UNUSED(endsAtExit);
     return true;
 }
 
@@ -116,22 +121,6 @@ bool sendAll(int socket, const QByteArray& bytes) {
         done += n;
     }
     return true;
-}
-
-// An idle helper is ended a while after its last answer, from the event loop of the thread that
-// uses it; without an event loop it stays until the program ends (and then ends with it).
-void endWhenIdle() {
-    if (!QCoreApplication::instance() ||
-        QThread::currentThread() != QCoreApplication::instance()->thread())
-        return;
-    static QTimer* timer = [] {
-        auto* t = new QTimer;
-        t->setSingleShot(true);
-        t->setInterval(kIdleMilliseconds);
-        QObject::connect(t, &QTimer::timeout, &EndIdleRegistrationHelper);
-        return t;
-    }();
-    timer->start();
 }
 
 } // namespace
@@ -150,8 +139,12 @@ pid_t StartRegistrationHelper(const QByteArray& libraryPath, const char* exportN
     Helper& h = helper();
     std::lock_guard lock(h.mutex);
     h.request = QByteArray(exportName) + '\0' + libraryPath + '\0';
-    if (h.pid && h.surroundings != surroundings())
-        discard(h);
+    if (h.pid) {
+        if (::waitpid(h.pid, nullptr, WNOHANG) == h.pid)
+            forget(h); // it ended after its idle time
+        else if (h.surroundings != surroundings())
+            discard(h);
+    }
     // A helper that has gone while idle refuses the request: a fresh one takes it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!h.pid && !spawn(h))
@@ -170,6 +163,8 @@ bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* answer) {
     if (pid <= 0 || pid != h.pid)
         return false;
     const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    bool taken = false;
+    bool resent = false;
     for (;;) {
         const auto left = duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
         pollfd p{h.socket, POLLIN, 0};
@@ -178,19 +173,29 @@ bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* answer) {
             continue;
         if (rc <= 0)
             return false;
-        char outcome = 0;
+        char byte = 0;
         ssize_t n;
         do
-            n = ::recv(h.socket, &outcome, 1, 0);
+            n = ::recv(h.socket, &byte, 1, 0);
         while (n < 0 && errno == EINTR);
+        if (n == 1 && !taken) {
+            taken = true; // 'R': the request is being worked on
+            continue;
+        }
         if (n == 1) {
             if (answer)
-                *answer = static_cast<unsigned char>(outcome);
-            endWhenIdle();
+                *answer = static_cast<unsigned char>(byte);
             return true;
         }
-        // Ended without an answer: the library took the helper down with it.
         discard(h);
+        // Ended as its idle time ran out, just before the request came: a fresh one takes it.
+        if (!taken && !resent) {
+            resent = true;
+            if (spawn(h) && sendAll(h.socket, h.request))
+                continue;
+            discard(h);
+        }
+        // Ended without an answer: the library took the helper down with it.
         if (answer)
             *answer = -1;
         return true;
@@ -198,10 +203,9 @@ bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* answer) {
 }
 
 void EndRegistrationHelper(pid_t pid) {
-    Helper& h = helper();
-    std::lock_guard lock(h.mutex);
-    if (pid > 0 && pid == h.pid)
-        discard(h);
+    // The one helper there is, whichever took the request in the end.
+    if (pid > 0)
+        EndIdleRegistrationHelper();
 }
 
 void EndIdleRegistrationHelper() {

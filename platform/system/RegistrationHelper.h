@@ -4,9 +4,10 @@
 // hangs, also while it is being loaded, ends only the helper, and a helper that is ended can no
 // longer register anything. (A thread cannot be ended safely; a process can.)
 //
-// At most one helper runs. It serves one request at a time and stays for the next one, so the
-// libraries that every plug-in brings are loaded once for a run of registrations; one second
-// after its last answer (once the event loop runs) it is ended.
+// At most one helper runs. It serves one request at a time and waits a second for the next one,
+// so the libraries that every plug-in brings are loaded once for a run of registrations; then it
+// ends by itself and is reaped by the next request or when the program ends. One caller at a time
+// (the user-interface thread).
 #include "platform/system/RegistrationHelperAnswer.h"
 
 #include <QByteArray>
@@ -29,7 +30,7 @@ pid_t StartRegistrationHelper(const QByteArray& libraryPath, const char* exportN
 bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* answer = nullptr);
 // Ends the helper at once and reaps it, so nothing of it runs on.
 void EndRegistrationHelper(pid_t pid);
-// Ends the helper that waits for a request, if one does (what the idle time does later).
+// Ends and reaps the helper that waits for a request, if there is one.
 void EndIdleRegistrationHelper();
 
 } // namespace sys

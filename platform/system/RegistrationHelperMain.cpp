@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <string>
 #include <sys/prctl.h>
@@ -24,6 +25,7 @@
 namespace {
 
 constexpr int kSocket = 3;
+constexpr int kIdleMilliseconds = 1000;
 
 bool isRegularFile(const char* path) {
     // Not waiting on a pipe or device in the library's place.
@@ -42,11 +44,19 @@ bool isRegularFile(const char* path) {
     ::_exit(0);
 }
 
-// The next request's two fields; false when the host has closed the socket.
+// The next request's two fields; false when the host has closed the socket or sent nothing for
+// the idle time.
 bool nextRequest(std::string& exportName, std::string& path) {
     std::string* field = &exportName;
     exportName.clear();
     path.clear();
+    pollfd p{kSocket, POLLIN, 0};
+    int rc;
+    do
+        rc = ::poll(&p, 1, kIdleMilliseconds);
+    while (rc < 0 && errno == EINTR);
+    if (rc <= 0)
+        return false;
     for (;;) {
         char c;
         const ssize_t n = ::recv(kSocket, &c, 1, 0);
@@ -91,6 +101,8 @@ int main(int argc, char** argv) {
         return sys::HelperWrongUse;
     std::string exportName, path;
     while (nextRequest(exportName, path)) {
+        if (::send(kSocket, "R", 1, MSG_NOSIGNAL) != 1)
+            break;
         const char outcome = static_cast<char>(run(exportName, path));
         std::fflush(nullptr);
         if (::send(kSocket, &outcome, 1, MSG_NOSIGNAL) != 1)
