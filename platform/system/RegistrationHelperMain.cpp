@@ -1,10 +1,11 @@
 // The registration helper: runs registration exports of libraries in a process of its own, one
-// request at a time, for as long as its host keeps it.
-//   lorvex-regsvr <host process id>      (requests and replies on the socket at descriptor 3)
-// A request is the export's name and the library's path, each ended by a NUL; the reply is one
-// byte, the outcome (RegistrationHelperAnswer). The libraries stay loaded, so the next library
-// finds what they brought already there; the process ends when its host closes the socket, ends it,
-// or ends itself. It links only the C and C++ run-times; a library brings what it needs.
+// request at a time.
+//   lorvex-regsvr <host process id>      (requests and answers on the socket at descriptor 3)
+// A request is the export's name and the library's path, each ended by a NUL. The helper answers
+// 'R' when it takes a request, then one byte, the outcome (RegistrationHelperAnswer). The
+// libraries stay loaded, so the next library finds what they brought already there. The process
+// ends after a second without a request, when its host closes the socket or ends it, or when the
+// host ends. It links only the C and C++ run-times; a library brings what it needs.
 #include "platform/system/RegistrationHelperAnswer.h"
 
 #include <cerrno>
