@@ -37,7 +37,12 @@ void frmLorvex::AddPicture() {
             trap.line(50050, [&] { name = lstFiles->List(p); });
             trap.line(50060, [&] { RegServe(InAppPath(name), true); });
             trap.line(50070, [&] { progId = progIdOf(name); });
-            trap.line(50080, [&] { listed = com::CreateObject(progId); });
+            trap.line(50080, [&] {
+                // Released before the creation, so a failed one never leaves the previous
+                // file's object to be listed under this file's name.
+                listed = nullptr;
+                listed = com::CreateObject(progId);
+            });
             trap.line(50090, [&] { accepted = CheckTyp(progId); });
             if (accepted) {
                 // The entry and the file it came from go in together, so a failed Info call
@@ -84,10 +89,10 @@ void frmLorvex::CreatePicture() {
                                 {com::Variant::fromInt16(1), com::Variant::fromInt16(1)}));
         });
         trap.line(50050, [&] {
-            // After a failed load the clip keeps its earlier sheet.
-            if (!sheet)
-                rt::raiseError(rt::err::ObjectNotSet);
-            clpPics.setPicture(sheet->image());
+            // A failed load that was ignored leaves no sheet: the clip keeps its earlier one and
+            // the failure stays reported once.
+            if (sheet)
+                clpPics.setPicture(sheet->image());
         });
         // No plug-in object outlives the load.
         trap.line(50060, [&] {

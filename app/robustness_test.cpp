@@ -62,6 +62,14 @@ QByteArray readFile(const QString& path) {
 
 namespace {
 
+// A program folder of its own: the platform libraries, which a plug-in finds beside itself.
+QString programFolder(const QTemporaryDir& dir) {
+    for (const char* library : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so"})
+        EXPECT_TRUE(QFile::copy(binDir() + QLatin1Char('/') + QLatin1String(library),
+                                dir.filePath(QLatin1String(library))));
+    return dir.path();
+}
+
 // What the program does with one file of its folder: register it, create its object and load
 // its sheet. 0 when the sheet came out whole, else the run-time error of the creation.
 int32_t registerAndLoad(const QString& path, QSize* sheetSize) {
@@ -83,7 +91,7 @@ TEST(PluginFileInBadForm, ACutLibraryIsRefusedOrWorksAndNeverEndsTheProgram) {
     QSize wholeSheet;
     {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Lorvex1.dll"));
+        const QString path = programFolder(dir) + QStringLiteral("/Lorvex1.dll");
         writeFile(path, whole);
         ASSERT_EQ(registerAndLoad(path, &wholeSheet), 0);
         RegServe(path, false);
@@ -106,7 +114,7 @@ TEST(PluginFileInBadForm, ACutLibraryIsRefusedOrWorksAndNeverEndsTheProgram) {
                          << (cutAfterRegistration ? "after" : "before") << " registration");
             QFile::remove(com::registry::storePath());
             QTemporaryDir dir;
-            const QString path = dir.filePath(QStringLiteral("Lorvex1.dll"));
+            const QString path = programFolder(dir) + QStringLiteral("/Lorvex1.dll");
             writeFile(path, cutAfterRegistration ? whole : whole.left(c.length));
             if (cutAfterRegistration) {
                 RegServe(path, true);

@@ -4,6 +4,7 @@
 #include "app/frmLorvex.h"
 
 #include "app/Globals.h"
+#include "app/modRegDLL.h"
 #include "app/testing/ScriptedReporter.h"
 #include "platform/com/Com.h"
 #include "platform/com/Module.h"
@@ -118,7 +119,14 @@ struct ProgramFolder {
                 << qPrintable(from);
         sys::App::setPathForTesting(dir.path());
     }
-    ~ProgramFolder() { sys::App::setPathForTesting(QString()); }
+    // Registrations are undone while the files are still there (the helper loads each one),
+    // so none leaks into the next case; the window's own closing steps come too late for that.
+    ~ProgramFolder() {
+        for (const QString& name :
+             QDir(dir.path()).entryList({QStringLiteral("Lorvex*.dll")}, QDir::Files))
+            RegServe(dir.filePath(name), false);
+        sys::App::setPathForTesting(QString());
+    }
     QString path(const QString& name) const { return dir.filePath(name); }
 };
 
@@ -332,33 +340,84 @@ TEST_F(StartUp, LowerCaseTagIsRegisteredAndUnregisteredButNotListed) {
     EXPECT_FALSE(resolves("Lorvex3.clsPicture"));
 }
 
-TEST_F(StartUp, SheetThatIsNoPictureIsReportedAndTheClipKeepsTheLastSheet) {
+TEST_F(StartUp, SheetThatIsNoPictureIsReportedOnceAndTheClipKeepsTheLastSheet) {
     ProgramFolder folder(Files{{"Lorvex3.dll", ""}, {"LorvexBadSheet.dll", ""}});
     startUp(*form);
     ASSERT_EQ(form->cmbAuswahl->ListCount(), 2);
     EXPECT_TRUE(reporter.reports.empty());
-    form->cmbAuswahl->setListIndex(1);
-    EXPECT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"CreatePicture", 481}}));
-    EXPECT_TRUE(showsSheet(*form, 3));
+    // Leaving the procedure or going on after the failed call: one report either way.
+    for (const int16_t answer : {rt::Leave, rt::Ignore}) {
+        SCOPED_TRACE(answer);
+        form->cmbAuswahl->setListIndex(0);
+        reporter.reports.clear();
+        reporter.answers = {answer};
+        form->cmbAuswahl->setListIndex(1);
+        EXPECT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"CreatePicture", 481}}));
+        EXPECT_TRUE(showsSheet(*form, 3));
+    }
 }
 
-TEST_F(StartUp, RegistrationOutlastingTheWaitIsGivenUpAndTheHostGoesOn) {
-    ProgramFolder folder(Files{{"Lorvex3.dll", ""}, {"LorvexSlow.dll", ""}});
+// Another copy of the program registers the identifier of a file whose creation just failed,
+// while its report is open: the kind check then passes, but the file is never listed under the
+// name of the file before it.
+TEST_F(StartUp, FailedCreationNeverListsThePreviousFilesObject) {
+    ProgramFolder folder(Files{{"Lorvex1.dll", ""}, {"Lorvex3.dll", "Lorvex2.x.dll"}});
+    const QString other = binDir() + QStringLiteral("/Lorvex2.dll");
+    reporter.answers = {rt::Ignore, rt::Ignore};
+    reporter.whileOpen = [&](const ScriptedReporter::Report& r) {
+        if (r.error.number == 429)
+            RegServe(other, true);
+    };
+    startUp(*form);
+    RegServe(other, false);
+    EXPECT_EQ(entries(*form), QStringList{"Brindel"});
+    // The listing object is gone with the failed creation: "Info" finds none.
+    EXPECT_EQ(reported(),
+              (std::vector<std::pair<QString, int32_t>>{{"AddPicture", 429}, {"AddPicture", 91}}));
+}
+
+// A registration that outlasts the wait is ended, also while the user takes his time over the
+// report of the failed creation: it never lands, so neither the previous file's name nor a
+// second report follows, whether the slow file comes after the others or first.
+struct LateCase {
+    const char* name;
+    Files files;
+    QStringList entries;
+};
+void PrintTo(const LateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class LateRegistration : public Window, public ::testing::WithParamInterface<LateCase> {};
+
+TEST_P(LateRegistration, IsGivenUpAfter5000msAndNeverLands) {
+    const LateCase& c = GetParam();
+    ProgramFolder folder(c.files);
     reporter.answers = {rt::Ignore};
+    // The slow registration would land 7 s after it began, 2 s into the open report.
+    reporter.whileOpen = [](const ScriptedReporter::Report&) {
+        for (int i = 0; i < 250 && !resolves("LorvexSlow.clsPicture"); ++i)
+            QThread::msleep(10);
+    };
     QElapsedTimer clock;
     clock.start();
     startUp(*form);
     const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 5000);
-    EXPECT_LT(elapsed, 6900) << "the host waited for the registration to finish";
+    EXPECT_GE(elapsed, 5000 + 2500);
+    EXPECT_LT(elapsed, 5000 + 2500 + 1900);
     EXPECT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"AddPicture", 429}}));
-    EXPECT_EQ(entries(*form), QStringList{"Pimbo"});
-    // The worker runs on in its library, which stays loaded, and registers late; waiting for it
-    // keeps the store of the later cases clean once the closing steps unregister it.
-    for (int i = 0; i < 400 && !resolves("LorvexSlow.clsPicture"); ++i)
-        QThread::msleep(10);
-    EXPECT_TRUE(resolves("LorvexSlow.clsPicture"));
+    EXPECT_EQ(entries(*form), c.entries);
+    EXPECT_FALSE(resolves("LorvexSlow.clsPicture"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LateRegistration,
+    ::testing::Values(
+        LateCase{
+            "SlowFileLast",
+            {{"Lorvex1.dll", ""}, {"Lorvex2.dll", ""}, {"Lorvex3.dll", ""}, {"LorvexSlow.dll", ""}},
+            {"Brindel", "Scalu", "Pimbo"}},
+        LateCase{"SlowFileFirst", {{"LorvexSlow.dll", ""}, {"LorvexTwinA.dll", ""}}, {"Twin"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // --- Texts ------------------------------------------------------------------------------------
 

@@ -14,6 +14,7 @@
 #include "platform/forms/QtPrinter.h"
 #include "platform/runtime/Trap.h"
 #include "platform/system/App.h"
+#include "platform/system/RegistrationHelper.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -157,9 +158,11 @@ void BM_StartUpAgainstBareDecode(benchmark::State& state) {
         for (const QByteArray& sheet : sheets)
             benchmark::DoNotOptimize(bench::bareDecode(sheet, pixels));
         const auto t3 = Clock::now();
-        // Unregisters the plug-ins, as closing the window does (outside the measured time).
+        // Unregisters the plug-ins, as closing the window does (outside the measured time), and
+        // ends the registration helper, so each start begins without one, as a program does.
         int16_t cancel = 0;
         form->Form_QueryUnload(cancel, 0);
+        sys::EndIdleRegistrationHelper();
         startUp += t1 - t0;
         decode += t3 - t2;
     }

@@ -1,10 +1,10 @@
-# Installation: the program, its plug-ins and the platform libraries in one folder,
-# <prefix>/lib/lorvex (the program finds its plug-ins beside itself; RPATH $ORIGIN), and a
-# launcher on the PATH, <prefix>/bin/lorvex; the desktop entry and the icons for the menu.
+# Installation: the program, its plug-ins, its registration helper and the platform libraries in
+# one folder, <prefix>/lib/lorvex (the program finds its plug-ins beside itself; RPATH $ORIGIN),
+# a launcher on the PATH, <prefix>/bin/lorvex, and the desktop entry and the icons for the menu.
 # Tests, fixtures, tools and benchmarks stay out.
 set(LORVEX_INSTALL_DIR lib/lorvex)
 
-install(TARGETS Lorvex Lorvex1 Lorvex2 Lorvex3
+install(TARGETS Lorvex Lorvex1 Lorvex2 Lorvex3 lorvex-regsvr
   lorvexruntime lorvexsystem lorvexcom lorvexforms
   RUNTIME DESTINATION ${LORVEX_INSTALL_DIR}
   LIBRARY DESTINATION ${LORVEX_INSTALL_DIR})

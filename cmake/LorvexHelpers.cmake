@@ -14,6 +14,33 @@ function(add_unit_test file)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "LORVEX_BIN_DIR=${LORVEX_BIN_DIR}")
 endfunction()
 
+# lorvex_relative_runpaths()
+# Gives every binary built outside LORVEX_BIN_DIR the run path "$ORIGIN:$ORIGIN/<way to bin>", so
+# it finds the platform library without an absolute build path. Call once, after all targets.
+function(lorvex_relative_runpaths)
+  set(dirs ${CMAKE_SOURCE_DIR})
+  while(dirs)
+    list(POP_FRONT dirs dir)
+    get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+    list(APPEND dirs ${subdirs})
+    get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        get_target_property(out ${target} RUNTIME_OUTPUT_DIRECTORY)
+      elseif(type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "MODULE_LIBRARY")
+        get_target_property(out ${target} LIBRARY_OUTPUT_DIRECTORY)
+      else()
+        continue()
+      endif()
+      if(out AND NOT out STREQUAL LORVEX_BIN_DIR)
+        file(RELATIVE_PATH way ${out} ${LORVEX_BIN_DIR})
+        set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN;$ORIGIN/${way}")
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
 # lorvex_resources(target GROUP name [EXPORT] [DEPENDS tgt ...] ENTRIES type id-or-name file ...)
 # Compiles the files' bytes into the target as the resource table `res::<name>()`, declared in the
 # generated header "resources/<name>.h". A numeric id is stored as "#<id>", a name as it stands.

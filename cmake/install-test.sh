@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a user gets: exactly the program,
-# its three plug-ins and the platform libraries in <prefix>/lib/lorvex, the launcher in
+# its three plug-ins, its registration helper and the platform libraries in <prefix>/lib/lorvex, the launcher in
 # <prefix>/bin, the desktop entry and icons in <prefix>/share, run paths of $ORIGIN only, and a
 # prefix that still works after it is moved; one real start and end of the installed program on
 # a private X server; and the Debian package built from the same build holds the same files.
@@ -49,6 +49,7 @@ lib/lorvex/liblorvexcom.so
 lib/lorvex/liblorvexforms.so
 lib/lorvex/liblorvexruntime.so
 lib/lorvex/liblorvexsystem.so
+lib/lorvex/lorvex-regsvr
 share/applications/lorvex.desktop
 share/icons/hicolor/256x256/apps/lorvex.png
 share/icons/hicolor/32x32/apps/lorvex.png"
@@ -57,7 +58,7 @@ actual=$(files_of "$prefix")
 [ "$actual" = "$expected" ] || fail "installed files differ:
 $(diff <(echo "$expected") <(echo "$actual"))"
 
-for f in bin/lorvex lib/lorvex/Lorvex; do
+for f in bin/lorvex lib/lorvex/Lorvex lib/lorvex/lorvex-regsvr; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
 platform="liblorvexruntime.so liblorvexsystem.so liblorvexcom.so liblorvexforms.so"

@@ -1,4 +1,4 @@
-// A library that registers itself by writing "register <thread id>" (or "unregister ...") to the
+// A library that registers itself by writing "register <process id>" (or "unregister ...") to the
 // file named in LORVEX_REGSERVE_MARK.
 #include <cstdint>
 #include <cstdio>
@@ -11,7 +11,7 @@ void record(const char* what) {
     if (!file)
         return;
     if (FILE* f = std::fopen(file, "a")) {
-        std::fprintf(f, "%s %d\n", what, static_cast<int>(::gettid()));
+        std::fprintf(f, "%s %d\n", what, static_cast<int>(::getpid()));
         std::fclose(f);
     }
 }

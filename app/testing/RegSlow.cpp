@@ -1,4 +1,4 @@
-// A library whose registration takes 7 s, then writes "register <thread id>" to the file named in
+// A library whose registration takes 7 s, then writes "register <process id>" to the file named in
 // LORVEX_REGSERVE_MARK.
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +10,7 @@ extern "C" int32_t DllRegisterServer() {
     const char* file = std::getenv("LORVEX_REGSERVE_MARK");
     if (file) {
         if (FILE* f = std::fopen(file, "a")) {
-            std::fprintf(f, "register %d\n", static_cast<int>(::gettid()));
+            std::fprintf(f, "register %d\n", static_cast<int>(::getpid()));
             std::fclose(f);
         }
     }

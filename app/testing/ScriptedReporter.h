@@ -4,6 +4,7 @@
 #include "platform/runtime/Trap.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 struct ScriptedReporter {
@@ -13,11 +14,15 @@ struct ScriptedReporter {
     };
     std::deque<int16_t> answers;
     std::vector<Report> reports;
+    // Runs while the report is open, before it is answered (what happens meanwhile elsewhere).
+    std::function<void(const Report&)> whileOpen;
     rt::Reporter previous;
 
     explicit ScriptedReporter(std::deque<int16_t> script = {}) : answers(std::move(script)) {
         previous = rt::setReporter([this](const QString& m, const QString& p) {
             reports.push_back({m, p, rt::currentError()});
+            if (whileOpen)
+                whileOpen(reports.back());
             if (answers.empty())
                 return int16_t(rt::Leave);
             const int16_t a = answers.front();

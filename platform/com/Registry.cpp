@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,36 +45,6 @@ QString storeDir() {
 
 bool ensureDir(const QString& dir) {
     return !dir.isEmpty();
-}
-
-// Reads the whole store file; nullopt when it cannot be read. Opening never waits, so a pipe in
-// its place is refused like any other file that is not a regular one.
-std::optional<QByteArray> readFile(const QString& path) {
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes;
-    char buffer[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, n);
-    }
-    ::close(fd);
-    return bytes;
 }
 
 Entries parse(const QByteArray& bytes) {
@@ -127,6 +99,120 @@ bool replaceStore(const QString& path, const QByteArray& bytes) {
     return true;
 }
 
+// ---- the store as last read, kept while its file is unchanged
+
+// A store this large was never written by registrations: it is damaged.
+constexpr off_t kMaxStoreBytes = 1 << 20;
+
+// What tells one version of the store file from another: every replacement is a new file.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static FileIdentity of(const struct stat& st) {
+        return {st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+struct StoreCache {
+    std::mutex mutex;
+    QString path;
+    std::optional<FileIdentity> identity;
+    Entries entries;
+    std::optional<FileIdentity> reportedDamage;
+    uint64_t parses = 0;
+};
+
+StoreCache& storeCache() {
+    static auto* cache = new StoreCache;
+    return *cache;
+}
+
+enum class StoreState { Read, Unreadable, TooLarge };
+
+// Brings the store file at path into cache.entries (when the result is Read): kept while the
+// file is unchanged, else read and parsed once. A file over the size limit is neither read nor
+// parsed. Call with the cache's mutex held.
+StoreState loadStore(StoreCache& cache, const QString& path, FileIdentity* identity = nullptr) {
+    // Opening never waits, so a pipe in its place is refused like any other non-regular file.
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return StoreState::Unreadable;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return StoreState::Unreadable;
+    }
+    const FileIdentity id = FileIdentity::of(st);
+    if (identity)
+        *identity = id;
+    if (cache.identity && *cache.identity == id && cache.path == path) {
+        ::close(fd);
+        return StoreState::Read;
+    }
+    if (st.st_size > kMaxStoreBytes) {
+        ::close(fd);
+        return StoreState::TooLarge;
+    }
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(st.st_size));
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return StoreState::Unreadable;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+        if (bytes.size() > kMaxStoreBytes) {
+            ::close(fd);
+            return StoreState::TooLarge; // grew while being read
+        }
+    }
+    ::close(fd);
+    cache.entries = parse(bytes);
+    ++cache.parses;
+    cache.path = path;
+    cache.identity = id;
+    return StoreState::Read;
+}
+
+// Remembers what this process has just written, so it is not read back.
+void remember(StoreCache& cache, const QString& path, const Entries& entries) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        cache.identity.reset();
+        return;
+    }
+    cache.path = path;
+    cache.identity = FileIdentity::of(st);
+    cache.entries = entries;
+}
+
+// Said once for each damaged file, by the process that replaces it.
+void reportDamagedStore(StoreCache& cache, const QString& path, const FileIdentity& id) {
+    if (cache.reportedDamage && *cache.reportedDamage == id)
+        return;
+    cache.reportedDamage = id;
+    std::fprintf(stderr,
+                 "Lorvex: the registration store %s is damaged (larger than 1 MB); a fresh one is "
+                 "started\n",
+                 QFile::encodeName(path).constData());
+}
+
 } // namespace
 
 QString storePath() {
@@ -134,9 +220,40 @@ QString storePath() {
     return dir.isEmpty() ? QString() : dir + QStringLiteral("/com-registry");
 }
 
+namespace {
+
+// Runs look on the store's entries (empty when there is no readable store); a damaged store is
+// replaced by a fresh one first.
+template <typename Look> auto withStore(Look look) {
+    const QString path = storePath();
+    StoreCache& cache = storeCache();
+    {
+        std::lock_guard lock(cache.mutex);
+        const StoreState state = loadStore(cache, path);
+        if (state != StoreState::TooLarge)
+            return look(state == StoreState::Read ? cache.entries : Entries{});
+    }
+    update([](Entries&) {});
+    return look(Entries{});
+}
+
+} // namespace
+
 Entries read() {
-    auto bytes = readFile(storePath());
-    return bytes ? parse(*bytes) : Entries{};
+    return withStore([](const Entries& entries) { return entries; });
+}
+
+std::optional<QString> value(const QString& key) {
+    return withStore([&](const Entries& entries) -> std::optional<QString> {
+        const auto it = entries.find(key);
+        return it == entries.end() ? std::nullopt : std::optional<QString>(it->second);
+    });
+}
+
+uint64_t parses() {
+    StoreCache& cache = storeCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.parses;
 }
 
 bool update(const std::function<void(Entries&)>& change) {
@@ -154,9 +271,23 @@ bool update(const std::function<void(Entries&)>& change) {
     while (rc != 0 && errno == EINTR);
     bool ok = false;
     if (rc == 0) {
-        Entries entries = read();
+        StoreCache& cache = storeCache();
+        Entries entries;
+        {
+            std::lock_guard lock(cache.mutex);
+            FileIdentity id;
+            const StoreState state = loadStore(cache, path, &id);
+            if (state == StoreState::TooLarge)
+                reportDamagedStore(cache, path, id);
+            if (state == StoreState::Read)
+                entries = cache.entries;
+        }
         change(entries);
         ok = replaceStore(path, serialize(entries));
+        if (ok) {
+            std::lock_guard lock(cache.mutex);
+            remember(cache, path, entries);
+        }
     }
     ::close(lockFd); // also lets go of the lock
     return ok;
@@ -250,20 +381,18 @@ HRESULT unregisterModule(const sys::ResourceTable& resources) {
 }
 
 std::optional<CLSID> classOfProgId(const QString& progId) {
-    const registry::Entries entries = registry::read();
-    auto it = entries.find(progId + QStringLiteral("/CLSID"));
-    if (it == entries.end())
+    const auto clsid = registry::value(progId + QStringLiteral("/CLSID"));
+    if (!clsid)
         return std::nullopt;
-    return GUID::parse(it->second);
+    return GUID::parse(*clsid);
 }
 
 std::optional<QString> inprocServerOf(const CLSID& clsid) {
-    const registry::Entries entries = registry::read();
-    auto it = entries.find(QStringLiteral("CLSID/") + clsid.toString() +
-                           QStringLiteral("/InprocServer32"));
-    if (it == entries.end() || it->second.isEmpty())
+    const auto server = registry::value(QStringLiteral("CLSID/") + clsid.toString() +
+                                        QStringLiteral("/InprocServer32"));
+    if (!server || server->isEmpty())
         return std::nullopt;
-    return it->second;
+    return server;
 }
 
 } // namespace com

@@ -5,12 +5,15 @@
 // private folder (sys::privateFolder, none: nothing stored), mode 0600. Every change rewrites it
 // as a whole under an exclusive lock and replaces it by rename, so concurrent registrations lose
 // nothing and a reader never sees half a file. A file that cannot be read or parsed counts as
-// empty and is rewritten by the next change.
+// empty and is rewritten by the next change. A process reads and parses the file once and keeps
+// what it read while the file stays the same. A file over 1 MB is damaged: the process that finds
+// it says so once on the standard error and replaces it with a fresh, empty store.
 #include "platform/com/Guid.h"
 #include "platform/com/HResult.h"
 #include "platform/system/Resources.h"
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -25,6 +28,10 @@ using Entries = std::map<QString, QString>;
 
 QString storePath();
 Entries read();
+// One entry's value, without copying the others.
+std::optional<QString> value(const QString& key);
+// How often this process has parsed the store file (it is read again only when it changed).
+uint64_t parses();
 // Runs change on the current entries and stores the result; false when the store could not be
 // written (the change is then lost).
 bool update(const std::function<void(Entries&)>& change);

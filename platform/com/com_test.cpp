@@ -469,6 +469,81 @@ TEST_F(Store, TwoProcessesRegisteringAtOnceLoseNothing) {
     EXPECT_EQ(left, (QStringList{"com-registry", "com-registry.lock"}));
 }
 
+TEST_F(Store, IsParsedOnceAndKeptWhileItsFileIsUnchanged) {
+    ASSERT_EQ(registerServer(calcLib(), "/opt/calc/Calc.dll"), S_OK);
+    const CLSID clsid = calcLib().coclasses[0].clsid;
+    // What this process wrote itself is not read back, nor read again for each lookup.
+    const uint64_t before = registry::parses();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ(classOfProgId(kCalcProgId), clsid);
+        ASSERT_EQ(inprocServerOf(clsid), QStringLiteral("/opt/calc/Calc.dll"));
+    }
+    EXPECT_EQ(registry::parses(), before);
+
+    // Changed by another process, or in place: read once more, then kept again.
+    ASSERT_EQ(waitTool(spawnTool({"stress", "Other", "1"})), 0);
+    EXPECT_TRUE(classOfProgId(QStringLiteral("Other0.cls")));
+    EXPECT_TRUE(classOfProgId(kCalcProgId));
+    EXPECT_EQ(registry::parses(), before + 1);
+    QFile f(registry::storePath());
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("Added/Key=in place\n");
+    f.close();
+    EXPECT_EQ(registry::value(QStringLiteral("Added/Key")), QStringLiteral("in place"));
+    EXPECT_TRUE(classOfProgId(kCalcProgId));
+    EXPECT_EQ(registry::parses(), before + 2);
+}
+
+// A store of registrations never grows near 1 MB; one over it is damaged. Whether a lookup or a
+// registration meets it first, it is said once and replaced by a fresh store, unparsed.
+TEST_F(Store, AStoreOver1MBIsReportedOnceAndStartedAfresh) {
+    const QString path = registry::storePath();
+    const struct {
+        const char* what;
+        qsizetype size;
+        bool registerFirst;
+        bool damaged;
+    } cases[] = {
+        {"just under the limit, looked up", (1 << 20) - 64, false, false},
+        {"over the limit, looked up", (1 << 20) + 64, false, true},
+        {"over the limit, registered into", (1 << 20) + 64, true, true},
+        {"8 MB, looked up", qsizetype(8) << 20, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A valid store that also holds Calc's registration, filled up to the size.
+        ASSERT_EQ(registerServer(calcLib(), "/opt/calc/Calc.dll"), S_OK);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        const QByteArray line = "Filler/" + QByteArray(100, 'x') + "=y\n";
+        while (f.size() + line.size() + 8 <= c.size)
+            f.write(line);
+        f.write(QByteArray(c.size - f.size() - 2, 'z') + "=\n");
+        f.close();
+        ASSERT_EQ(QFileInfo(path).size(), c.size);
+
+        const uint64_t parsed = registry::parses();
+        testing::internal::CaptureStderr();
+        if (c.registerFirst) {
+            EXPECT_TRUE(registry::update([](registry::Entries& e) { e["Fresh/Key"] = "new"; }));
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(classOfProgId(kCalcProgId).has_value(), !c.damaged);
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(said.count(QStringLiteral("is damaged")), c.damaged ? 1 : 0) << qPrintable(said);
+        if (c.damaged) {
+            EXPECT_TRUE(said.contains(path)) << qPrintable(said);
+            EXPECT_EQ(registry::parses(), parsed);
+            EXPECT_LT(QFileInfo(path).size(), 4096);
+            EXPECT_EQ(registry::value(QStringLiteral("Fresh/Key")).has_value(), c.registerFirst);
+        }
+        // The fresh store takes registrations as ever.
+        ASSERT_EQ(registerServer(calcLib(), "/opt/calc/Calc.dll"), S_OK);
+        EXPECT_TRUE(classOfProgId(kCalcProgId));
+        QFile::remove(path);
+    }
+}
+
 // ---- creation by programmatic identifier -----------------------------------------------------
 
 TEST_F(Store, CreateObjectSaysWhichStepFailed) {
