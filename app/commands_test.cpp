@@ -3,7 +3,7 @@
 #include "app/Globals.h"
 #include "app/ModResFiles.h"
 #include "app/frmInfo.h"
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 #include "app/testing/ScriptedReporter.h"
 
 #include "platform/forms/Printer.h"
@@ -81,7 +81,7 @@ QString storedLanguage() {
 }
 
 // Records the side of every preview repaint.
-struct WatchedForm : frmLorvex {
+struct WatchedForm : frmLorvexTesting {
     std::vector<int16_t> repaintedSides;
     void RepaintPreview() override { repaintedSides.push_back(NoteSide); }
 };
@@ -258,7 +258,7 @@ TEST_F(MainWindow, OtherButtonIndexesDoNothing) {
     forms::testing::testApp();
     auto owned = std::make_unique<RecordingPrinter>();
     forms::setPrinter(std::move(owned));
-    frmLorvex window;
+    frmLorvexTesting window;
     AppPath = folder;
     window.lstFiles->setPath(folder);
     window.show();
@@ -353,8 +353,8 @@ TEST_F(HelpMenu, TheWebAndMailEntriesOpenTheMakersLinks) {
         QAction* frmLorvex::*entry;
         const char* link;
     } cases[] = {
-        {&frmLorvex::mnuHomepage, "https://www.quillmark.example/"},
-        {&frmLorvex::mnuEMail, "mailto:support@quillmark.example"},
+        {&frmLorvexTesting::mnuHomepage, "https://www.quillmark.example/"},
+        {&frmLorvexTesting::mnuEMail, "mailto:support@quillmark.example"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.link);

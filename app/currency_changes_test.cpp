@@ -1,7 +1,7 @@
 // A thousand currency changes in the main window, as a user makes them: every change creates the
 // plug-in object, decodes its sheet, hands it to the picture clip and repaints the preview. The
 // resident memory after the last 500 changes must be where it was after the first 500.
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 
 #include "app/Globals.h"
 #include "app/modRegDLL.h"
@@ -51,7 +51,7 @@ TEST(CurrencyChanges, AThousandChangesLeaveTheResidentMemoryFlat) {
     // The program's folder is the build's, with the three currencies.
     sys::App::setPathForTesting(qEnvironmentVariable("LORVEX_BIN_DIR"));
     {
-        frmLorvex form;
+        frmLorvexTesting form;
         form.SizeNotes();
         form.NoteIndex = 1;
         form.AddPicture();

@@ -1,5 +1,5 @@
 #include "app/frmCoins.h"
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 #include "app/testing/ColouredSheet.h"
 
 #include "platform/forms/testing/RecordingSurface.h"
@@ -42,7 +42,7 @@ struct Reported {
 
 // The state of the A4 example: printable 201.5 x 287.2 mm, top margin 5 mm.
 struct Drawing : ::testing::Test {
-    std::unique_ptr<frmLorvex> form;
+    std::unique_ptr<frmLorvexTesting> form;
     RecordingSurface paper{201.5f, 287.2f};
     std::vector<Reported> reports;
 
@@ -52,7 +52,7 @@ struct Drawing : ::testing::Test {
             reports.push_back({proc, rt::currentError().number, rt::currentError().line});
             return int16_t(rt::Ignore);
         });
-        form = std::make_unique<frmLorvex>();
+        form = std::make_unique<frmLorvexTesting>();
         form->SizeNotes();
         form->clpPics.setPicture(colouredSheet());
         form->TopFraction = rt::CSng(5.0 / double(287.2f));

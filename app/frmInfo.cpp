@@ -87,10 +87,7 @@ void frmInfo::Sprache() {
     rt::Trap trap{"frmInfo", "Sprache"};
     trap.body([&] {
         trap.line(50010, [&] {
-            Label(0).setText(sys::App::Title() + QStringLiteral("  ") +
-                             QString::number(sys::App::Major()) + u'.' +
-                             rt::FormatDigits(sys::App::Minor(), 2) + u'.' +
-                             rt::FormatDigits(sys::App::Revision(), 4));
+            Label(0).setText(TitleAndVersion());
         });
         trap.line(50020, [&] { Label(3).setText(GetLang(rt::Add16(LangOffset, 116))); });
     });

@@ -111,8 +111,7 @@ void frmLorvex::createControls() {
             button->setToolTip(QString::fromUtf8(b.tip));
         button->hide();
         const int16_t index = b.index;
-        connect(button, &QPushButton::clicked, this,
-                [this, index] { guarded([&] { PicBut_click(index); }); });
+        on(button, &QPushButton::clicked, [this, index] { PicBut_click(index); });
         PicBut.add(index, button);
     }
 
@@ -127,14 +126,13 @@ void frmLorvex::createControls() {
     cmbAuswahl->setObjectName(QStringLiteral("cmbAuswahl"));
     cmbAuswahl->setGeometry(forms::px(360), forms::px(360), forms::px(1695),
                             cmbAuswahl->sizeHint().height());
-    connect(cmbAuswahl, &forms::ComboBox::Click, this,
-            [this] { guarded([&] { cmbAuswahl_Click(); }); });
+    on(cmbAuswahl, &forms::ComboBox::Click, [this] { cmbAuswahl_Click(); });
 
     cmbSide = new forms::ComboBox(Frame1);
     cmbSide->setObjectName(QStringLiteral("cmbSide"));
     cmbSide->setGeometry(forms::px(360), forms::px(1080), forms::px(1695),
                          cmbSide->sizeHint().height());
-    connect(cmbSide, &forms::ComboBox::Click, this, [this] { guarded([&] { cmbSide_Click(); }); });
+    on(cmbSide, &forms::ComboBox::Click, [this] { cmbSide_Click(); });
 
     const char* values[] = {"", "1", "2", "5", "10", "20", "50", "100", "200", "500", "1000"};
     for (int16_t k = 0; k <= 10; ++k) {
@@ -145,8 +143,7 @@ void frmLorvex::createControls() {
         option->setForeColor(Qt::white);
         option->setGeometry(k == 0 ? forms::twipsRect(675, 5500, 1000, 255)
                                    : forms::twipsRect(675, 1680 + 360 * (k - 1), 1000, 255));
-        connect(option, &forms::OptionButton::Click, this,
-                [this, k] { guarded([&] { optIndex_Click(k); }); });
+        on(option, &forms::OptionButton::Click, [this, k] { optIndex_Click(k); });
         optIndex.add(k, option);
     }
 
@@ -166,9 +163,8 @@ void frmLorvex::createControls() {
     txtCopy->setAlignment(Qt::AlignCenter);
     txtCopy->setGeometry(forms::twipsRect(1440, 6000, 495, 285));
     txtCopy->setText(QStringLiteral("1"));
-    connect(txtCopy, &forms::TextBox::Change, this, [this] { guarded([&] { txtCopy_Change(); }); });
-    connect(txtCopy, &forms::TextBox::GotFocus, this,
-            [this] { guarded([&] { txtCopy_GotFocus(); }); });
+    on(txtCopy, &forms::TextBox::Change, [this] { txtCopy_Change(); });
+    on(txtCopy, &forms::TextBox::GotFocus, [this] { txtCopy_GotFocus(); });
     // The label's access key moves the focus to the control after it in the tab order.
     Label3->setBuddy(txtCopy);
 
@@ -184,10 +180,9 @@ void frmLorvex::createControls() {
     mnuBar6->setObjectName(QStringLiteral("mnuBar6"));
     mnuUeber = mnuHilf->addAction(QString::fromUtf8("&Über..."));
     mnuUeber->setObjectName(QStringLiteral("mnuUeber"));
-    connect(mnuHomepage, &QAction::triggered, this,
-            [this] { guarded([&] { mnuHomepage_Click(); }); });
-    connect(mnuEMail, &QAction::triggered, this, [this] { guarded([&] { mnuEMail_Click(); }); });
-    connect(mnuUeber, &QAction::triggered, this, [this] { guarded([&] { mnuUeber_Click(); }); });
+    on(mnuHomepage, &QAction::triggered, [this] { mnuHomepage_Click(); });
+    on(mnuEMail, &QAction::triggered, [this] { mnuEMail_Click(); });
+    on(mnuUeber, &QAction::triggered, [this] { mnuUeber_Click(); });
 
     const QList<QWidget*> order = {
         Bild,         Frame1,       lblToolbar,   &PicBut(0),    &PicBut(2),

@@ -12,6 +12,7 @@
 #include "platform/forms/Shape.h"
 #include "platform/forms/Surface.h"
 #include "platform/forms/TextBox.h"
+#include "platform/runtime/Guarded.h"
 
 #include <QAction>
 #include <QFrame>
@@ -27,6 +28,21 @@ class frmLorvex : public QWidget {
 public:
     explicit frmLorvex(QWidget* parent = nullptr);
     ~frmLorvex() override;
+
+    // The tool buttons: 0 print, 2 end, 3 help menu, 10 to 12 the languages.
+    void PicBut_click(int16_t Index);
+
+    // A printable item's size in millimetres.
+    struct NoteSize {
+        float width = 0;
+        float height = 0;
+    };
+
+private:
+    // The start-up window is loaded by the program's entry; tests reach the rest through
+    // frmLorvexTesting.
+    friend int main(int argc, char** argv);
+    friend class frmLorvexTesting;
 
     // --- Controls -------------------------------------------------------------------------
     forms::FileListBox* lstFiles = nullptr;
@@ -49,10 +65,6 @@ public:
     QAction* mnuUeber = nullptr;
 
     // --- Form-level state -----------------------------------------------------------------
-    struct NoteSize {
-        float width = 0; // millimetres
-        float height = 0;
-    };
     // 0 the coin strip; 2k - 1 and 2k front and back of note value k (1 to 10).
     std::array<NoteSize, 21> NoteSizes{};
     int16_t NoteIndex = 0; // 0 coins, 1 to 10 the note values 1 ... 1000
@@ -62,11 +74,14 @@ public:
     float PreviewScale = 0; // preview pixels per millimetre of printable height
     int16_t MarginLeft = 0, MarginRight = 0, MarginTop = 0, MarginBottom = 0; // millimetres
 
+    // The NoteSizes entry of the current item: 0 the coin strip, else NoteIndex x 2 + NoteSide
+    // - 1 (16-bit arithmetic).
+    int16_t sizeIndex() const;
+
     // --- Procedures -----------------------------------------------------------------------
     void AddPicture();
     bool CheckTyp(const QString& progId);
     void Sprache();
-    void PicBut_click(int16_t Index);
     void CreatePicture();
     void PaintCoins(forms::Surface& surface, int16_t sizeIndex, float scale);
     void PaintNotes(forms::Surface& surface, int16_t sizeIndex, float scale);
@@ -99,14 +114,18 @@ public:
     // The kept background (at least the screen's size once the window has been laid out).
     const QImage& background() const { return m_background; }
 
-protected:
+    // Runs handler on the sender's signal, behind the guard of every entry from Qt.
+    template <class Sender, class Signal, class Handler>
+    void on(Sender* sender, Signal signal, Handler handler) {
+        connect(sender, signal, this, [handler] { guarded(handler); });
+    }
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
     void createControls();
     void ensureBackground();
 

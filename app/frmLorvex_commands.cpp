@@ -32,7 +32,7 @@ void frmLorvex::PicBut_click(int16_t Index) {
             if (NoteIndex > 0)
                 trap.line(50050, [&] {
                     PaintNotes(forms::Printer(),
-                               rt::Sub16(rt::Add16(rt::Mul16(NoteIndex, 2), NoteSide), 1), 1);
+                               sizeIndex(), 1);
                 });
             else
                 trap.line(50060, [&] { PaintCoins(forms::Printer(), 0, 1); });

@@ -101,7 +101,7 @@ void frmLorvex::PaintCoins(forms::Surface& surface, int16_t sizeIndex, float sca
 
 void frmLorvex::RepaintPreview() {
     if (NoteIndex > 0)
-        PaintNotes(*Bild, rt::Sub16(rt::Add16(rt::Mul16(NoteIndex, 2), NoteSide), 1), PreviewScale);
+        PaintNotes(*Bild, sizeIndex(), PreviewScale);
     else
         PaintCoins(*Bild, 0, PreviewScale);
 }

@@ -14,14 +14,13 @@ namespace {
 constexpr double NoteTop = 11;
 constexpr double CoinStripTop = 10;
 
-// The size index of the current item: 0 the coin strip, else the note's front or back entry.
-int16_t sizeIndexOf(int16_t noteIndex, int16_t noteSide) {
-    if (noteIndex <= 0)
-        return 0;
-    return rt::Sub16(rt::Add16(rt::Mul16(noteIndex, 2), noteSide), 1);
-}
-
 } // namespace
+
+int16_t frmLorvex::sizeIndex() const {
+    if (NoteIndex <= 0)
+        return 0;
+    return rt::Sub16(rt::Add16(rt::Mul16(NoteIndex, 2), NoteSide), 1);
+}
 
 void frmLorvex::SizeNotes() {
     rt::Trap trap{"frmLorvex", "SizeNotes"};
@@ -50,7 +49,7 @@ void frmLorvex::ScaleFactor() {
         trap.line(50010, [&] { forms::Printer().setScaleMode(forms::scale::Millimeter); });
         trap.line(50020, [&] { DruckRand(MarginLeft, MarginRight, MarginTop, MarginBottom); });
         trap.line(50030, [&] { Bild->Cls(); });
-        trap.line(50040, [&] { k = sizeIndexOf(NoteIndex, NoteSide); });
+        trap.line(50040, [&] { k = sizeIndex(); });
         trap.line(50050, [&] {
             if (k < 0 || k >= static_cast<int>(NoteSizes.size()))
                 rt::raiseError(rt::err::SubscriptOutOfRange);

@@ -27,10 +27,7 @@ void frmLorvex::Form_Load() {
             SaveResItemToDisk(1000, QStringLiteral("CUSTOM"), LangFile);
         });
         trap.line(50040, [&] {
-            setWindowTitle(sys::App::Title() + QStringLiteral("  ") +
-                           QString::number(sys::App::Major()) + u'.' +
-                           rt::FormatDigits(sys::App::Minor(), 2) + u'.' +
-                           rt::FormatDigits(sys::App::Revision(), 4));
+            setWindowTitle(TitleAndVersion());
         });
         trap.line(50050, [&] { Sprache(); });
         // A language picked in the about box relabels only the box; this window keeps its texts.

@@ -1,5 +1,5 @@
 #include "app/Drucker.h"
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 
 #include "platform/forms/Printer.h"
 #include "platform/forms/testing/RecordingSurface.h"
@@ -32,7 +32,7 @@ std::ostream& operator<<(std::ostream& os, const Report& r) {
 // A printer of chosen geometry, a fresh main window and a reporter that records and answers.
 struct Geometry : ::testing::Test {
     forms::testing::RecordingPrinter* printer = nullptr;
-    std::unique_ptr<frmLorvex> form;
+    std::unique_ptr<frmLorvexTesting> form;
     std::vector<Report> reports;
     int16_t choice = rt::Leave;
 
@@ -44,7 +44,7 @@ struct Geometry : ::testing::Test {
             reports.push_back({m, proc, rt::currentError().number, rt::currentError().line});
             return choice;
         });
-        form = std::make_unique<frmLorvex>();
+        form = std::make_unique<frmLorvexTesting>();
         form->SizeNotes();
     }
     void TearDown() override {

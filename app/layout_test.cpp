@@ -1,4 +1,4 @@
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 #include "app/frmLorvex_layout.h"
 
 #include "platform/forms/Printer.h"
@@ -81,12 +81,12 @@ TEST(LayoutArithmetic, TilesCoverTheScreenIncludingABoundOnATilePosition) {
 }
 
 // The real window on an A4 printer with 5/5/5/6 mm margins, counting the preview's repaints.
-class CountingWindow : public frmLorvex {
+class CountingWindow : public frmLorvexTesting {
 public:
     int repaints = 0;
     void RepaintPreview() override {
         ++repaints;
-        frmLorvex::RepaintPreview();
+        frmLorvexTesting::RepaintPreview();
     }
 };
 
@@ -160,7 +160,7 @@ TEST_F(Window, DesignStateBeforeTheFirstLayout) {
         EXPECT_TRUE(form->PicBut(i).text().isEmpty()) << i;
     }
     EXPECT_TRUE(form->windowIcon().availableSizes().contains(QSize(32, 32)));
-    EXPECT_EQ(frmLorvex().geometry(), QRect(88, 69, 725, 588)); // the client area as designed
+    EXPECT_EQ(frmLorvexTesting().geometry(), QRect(88, 69, 725, 588)); // the client area as designed
     EXPECT_EQ(form->txtCopy->Text(), "1");
     EXPECT_EQ(form->cmbAuswahl->ListIndex(), -1);
     EXPECT_EQ(form->imgHG->size(), QSize(400, 400));

@@ -2,7 +2,7 @@
 // recording printer (exact requests, copy counts, failures) and on the real CUPS default printer
 // (the page measured in millimetres).
 #include "app/frmCoins.h"
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 #include "app/testing/ColouredSheet.h"
 #include "app/testing/ScriptedReporter.h"
 
@@ -64,7 +64,7 @@ protected:
         auto owned = std::make_unique<RecordingPrinter>();
         printer = owned.get();
         previous = forms::setPrinter(std::move(owned));
-        form = std::make_unique<frmLorvex>();
+        form = std::make_unique<frmLorvexTesting>();
         form->SizeNotes();
         form->clpPics.setPicture(colouredSheet());
         select(1, 0);
@@ -87,7 +87,7 @@ protected:
 
     RecordingPrinter* printer = nullptr;
     std::unique_ptr<forms::PrinterObject> previous;
-    std::unique_ptr<frmLorvex> form;
+    std::unique_ptr<frmLorvexTesting> form;
 };
 
 TEST_F(RecordedPrint, OnePageOfTheChosenNoteAndSideInLightGreyAtMillimetreScale) {
@@ -205,7 +205,7 @@ TEST(PrintFailure, LeavingSkipsTheRestAndGoingOnFinishesThePage) {
         RefusingPrinter* printer = owned.get();
         auto previous = forms::setPrinter(std::move(owned));
         {
-            frmLorvex form;
+            frmLorvexTesting form;
             form.SizeNotes();
             form.clpPics.setPicture(colouredSheet());
             form.NoteIndex = 1;
@@ -283,7 +283,7 @@ protected:
         auto owned = std::make_unique<forms::QtPrinter>();
         printer = owned.get();
         previous = forms::setPrinter(std::move(owned));
-        form = std::make_unique<frmLorvex>();
+        form = std::make_unique<frmLorvexTesting>();
         form->SizeNotes();
         form->clpPics.setPicture(framedSheet());
     }
@@ -318,7 +318,7 @@ protected:
     QTemporaryDir work;
     forms::QtPrinter* printer = nullptr;
     std::unique_ptr<forms::PrinterObject> previous;
-    std::unique_ptr<frmLorvex> form;
+    std::unique_ptr<frmLorvexTesting> form;
 };
 
 TEST_F(CupsPrint, ValueOneNotesComeOutAtTheirSizeCentredAndAsManyAsFit) {

@@ -5,7 +5,7 @@
 #include "app/Globals.h"
 #include "app/Language.h"
 #include "app/ModResFiles.h"
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 #include "app/modRegDLL.h"
 #include "app/testing/ScriptedReporter.h"
 #include "platform/com/Com.h"
@@ -406,7 +406,7 @@ TEST(NoPrinter, TheWindowReportsAndGoesOnWhateverTheChoice) {
         });
         {
             Watchdog watchdog(60);
-            frmLorvex form;
+            frmLorvexTesting form;
             form.SizeNotes();
             form.NoteIndex = 1;
             form.ScaleFactor();

@@ -1,7 +1,7 @@
 // The main window's start-up, plug-in host, texts and shut-down, run on real plug-in libraries
 // copied into a temporary program folder.
 #include "app/frmInfo.h"
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 
 #include "app/Globals.h"
 #include "app/modRegDLL.h"
@@ -86,7 +86,7 @@ QImage sheet(int build) {
     return QImage(kArtwork + QStringLiteral("/sheet_Lorvex%1.jpg").arg(build))
         .convertToFormat(QImage::Format_RGB32);
 }
-bool showsSheet(const frmLorvex& form, int build) {
+bool showsSheet(const frmLorvexTesting& form, int build) {
     return form.clpPics.Picture().convertToFormat(QImage::Format_RGB32) == sheet(build);
 }
 
@@ -94,7 +94,7 @@ bool resolves(const QString& progId) {
     return com::classOfProgId(progId).has_value();
 }
 
-QStringList entries(const frmLorvex& form) {
+QStringList entries(const frmLorvexTesting& form) {
     QStringList list;
     for (int i = 0; i < form.cmbAuswahl->ListCount(); ++i)
         list << form.cmbAuswahl->List(i);
@@ -132,7 +132,7 @@ struct ProgramFolder {
 
 // Runs the window's load as the program does. The person at the screen meets the about box,
 // may use it (inBox), and closes it with its OK button.
-void startUp(frmLorvex& form, const std::function<void(frmInfo&)>& inBox = {}) {
+void startUp(frmLorvexTesting& form, const std::function<void(frmInfo&)>& inBox = {}) {
     bool seen = false;
     QTimer poll;
     poll.setInterval(10);
@@ -174,7 +174,7 @@ protected:
         QFile::remove(tmpLng());
         QFile::remove(registrationLog());
         qputenv("LORVEX_REGISTRATION_LOG", QFile::encodeName(registrationLog()));
-        form = std::make_unique<frmLorvex>();
+        form = std::make_unique<frmLorvexTesting>();
     }
     void TearDown() override {
         // The program's own closing steps, short of ending the process.
@@ -194,7 +194,7 @@ protected:
     }
 
     ScriptedReporter reporter;
-    std::unique_ptr<frmLorvex> form;
+    std::unique_ptr<frmLorvexTesting> form;
 };
 
 } // namespace
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The texts that Sprache sets, in its order of controls.
 using Texts = std::array<const char*, 10>;
-std::array<QString, 10> textsOf(const frmLorvex& f) {
+std::array<QString, 10> textsOf(const frmLorvexTesting& f) {
     return {f.cmbSide->List(0),    f.cmbSide->List(1),    f.PicBut(0).toolTip(),
             f.PicBut(2).toolTip(), f.PicBut(3).toolTip(), f.Label3->text(),
             f.mnuEMail->text(),    f.mnuHomepage->text(), f.mnuUeber->text(),

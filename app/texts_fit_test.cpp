@@ -1,7 +1,7 @@
 // Every window of the program in each language, shown as a person meets it: each text measured
 // with its control's own font against the room its control gives it.
 #include "app/frmInfo.h"
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 
 #include "app/Globals.h"
 #include "errreport/ErrPtnr.h"
@@ -88,7 +88,7 @@ protected:
                           << qPrintable(p);
             return int16_t(rt::Leave);
         });
-        form = std::make_unique<frmLorvex>();
+        form = std::make_unique<frmLorvexTesting>();
     }
     void TearDown() override {
         if (form && !AppPath.isEmpty()) {
@@ -109,7 +109,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    std::unique_ptr<frmLorvex> form;
+    std::unique_ptr<frmLorvexTesting> form;
     QStringList problems;
     QStringList measured;
 };

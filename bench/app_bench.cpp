@@ -6,7 +6,7 @@
 //   three sheets alone.
 // Ratios are counters, measured in one run with both sides alternating.
 #include "app/frmInfo.h"
-#include "app/frmLorvex.h"
+#include "app/testing/frmLorvexTesting.h"
 
 #include "JpegDecode.h"
 #include "LorvexVersion.h"
@@ -44,8 +44,8 @@ QByteArray sheetOf(const QString& file) {
 int g_errors = 0;
 
 // A window with its currencies listed, the first one loaded and laid out at width x height.
-std::unique_ptr<frmLorvex> openWindow(int width, int height) {
-    auto form = std::make_unique<frmLorvex>();
+std::unique_ptr<frmLorvexTesting> openWindow(int width, int height) {
+    auto form = std::make_unique<frmLorvexTesting>();
     form->SizeNotes();
     form->NoteIndex = 1;
     form->AddPicture();
@@ -146,7 +146,7 @@ void BM_StartUpAgainstBareDecode(benchmark::State& state) {
     int listed = 0;
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        auto form = std::make_unique<frmLorvex>();
+        auto form = std::make_unique<frmLorvexTesting>();
         form->Form_Load();
         form->Bild->repaint();
         const auto t1 = Clock::now();
