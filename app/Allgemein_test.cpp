@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ModResFiles.h"
-#include "app/testing/ScriptedReporter.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <QFile>
+
+using rt::testing::ScriptedReporter;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "app/Allgemein.h"
 #include "app/Globals.h"
-#include "app/testing/ScriptedReporter.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/Resources.h"
 #include "resources/language.h"
 
@@ -16,6 +16,8 @@
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using rt::testing::ScriptedReporter;
 
 namespace {
 

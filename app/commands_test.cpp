@@ -4,7 +4,7 @@
 #include "app/ModResFiles.h"
 #include "app/frmInfo.h"
 #include "app/testing/frmLorvexTesting.h"
-#include "app/testing/ScriptedReporter.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 
 #include "platform/forms/Printer.h"
 #include "platform/system/Settings.h"
@@ -27,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+using rt::testing::ScriptedReporter;
 
 using forms::testing::RecordingPrinter;
 

@@ -5,6 +5,7 @@
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -35,23 +36,16 @@ void expectLine(const LineCall& l, float x1, float y1, float x2, float y2) {
     EXPECT_EQ(l.color, QColor(0, 0, 0));
 }
 
-struct Reported {
-    QString procedure;
-    int32_t number, line;
-};
-
-// The state of the A4 example: printable 201.5 x 287.2 mm, top margin 5 mm.
+// The state of the A4 example: printable 201.5 x 287.2 mm, top margin 5 mm. Every report is
+// answered with Ignore, so drawing goes on.
 struct Drawing : ::testing::Test {
     std::unique_ptr<frmLorvexTesting> form;
     RecordingSurface paper{201.5f, 287.2f};
-    std::vector<Reported> reports;
+    rt::testing::ScriptedReporter reporter;
+    const std::vector<rt::testing::ScriptedReporter::Report>& reports = reporter.reports;
 
     void SetUp() override {
-        rt::setReporter([this](const QString& module, const QString& proc) {
-            EXPECT_EQ(module, "frmLorvex");
-            reports.push_back({proc, rt::currentError().number, rt::currentError().line});
-            return int16_t(rt::Ignore);
-        });
+        reporter.otherwise = rt::Ignore;
         form = std::make_unique<frmLorvexTesting>();
         form->SizeNotes();
         form->clpPics.setPicture(colouredSheet());
@@ -59,7 +53,8 @@ struct Drawing : ::testing::Test {
     }
     void TearDown() override {
         form.reset();
-        rt::setReporter({});
+        for (const auto& r : reports)
+            EXPECT_EQ(r.module, "frmLorvex");
     }
 };
 
@@ -229,7 +224,7 @@ TEST_F(Drawing, ASideWithoutCoinStripIsReportedByPaintCoins) {
     form->PaintCoins(paper, 0, 1);
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].procedure, "PaintCoins");
-    EXPECT_EQ(reports[0].number, 340);
+    EXPECT_EQ(reports[0].error.number, 340);
 }
 
 TEST_F(Drawing, ACoordinateOutOfRangeIsAnOverflow) {
@@ -238,8 +233,8 @@ TEST_F(Drawing, ACoordinateOutOfRangeIsAnOverflow) {
     form->PaintNotes(paper, 1, 1e38f);
     ASSERT_FALSE(reports.empty());
     EXPECT_EQ(reports[0].procedure, "PaintNotes");
-    EXPECT_EQ(reports[0].number, rt::err::Overflow);
-    EXPECT_EQ(reports[0].line, 50020);
+    EXPECT_EQ(reports[0].error.number, rt::err::Overflow);
+    EXPECT_EQ(reports[0].error.line, 50020);
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include "app/Globals.h"
 #include "app/ModResFiles.h"
-#include "app/testing/ScriptedReporter.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/Settings.h"
 #include "platform/system/App.h"
 
@@ -17,6 +17,8 @@
 #include <QTimer>
 
 #include <functional>
+
+using rt::testing::ScriptedReporter;
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 
 #include <QApplication>
 #include "platform/forms/testing/TestApp.h"
@@ -33,23 +34,25 @@ std::ostream& operator<<(std::ostream& os, const Report& r) {
 struct Geometry : ::testing::Test {
     forms::testing::RecordingPrinter* printer = nullptr;
     std::unique_ptr<frmLorvexTesting> form;
-    std::vector<Report> reports;
-    int16_t choice = rt::Leave;
+    rt::testing::ScriptedReporter reporter;
+
+    // What the reporter was shown, by module, procedure, error number and line.
+    std::vector<Report> reports() const {
+        std::vector<Report> seen;
+        for (const auto& r : reporter.reports)
+            seen.push_back({r.module, r.procedure, r.error.number, r.error.line});
+        return seen;
+    }
 
     void SetUp() override {
         auto p = std::make_unique<forms::testing::RecordingPrinter>();
         printer = p.get();
         forms::setPrinter(std::move(p));
-        rt::setReporter([this](const QString& m, const QString& proc) {
-            reports.push_back({m, proc, rt::currentError().number, rt::currentError().line});
-            return choice;
-        });
         form = std::make_unique<frmLorvexTesting>();
         form->SizeNotes();
     }
     void TearDown() override {
         form.reset();
-        rt::setReporter({});
         forms::setPrinter(nullptr);
     }
 };
@@ -72,7 +75,7 @@ TEST_P(DruckRandCases, MarginsOfAnA4Printer) {
     EXPECT_EQ(t, c.top);
     EXPECT_EQ(b, c.bottom);
     EXPECT_EQ(printer->mode, forms::scale::Twip); // the scale mode is put back
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, DruckRandCases,
@@ -89,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, DruckRandCases,
 
 TEST_F(Geometry, PrinterFailuresAreReportedUnderTheProcedureThatMadeTheRequest) {
     printer->fail = true;
-    choice = rt::Ignore;
+    reporter.otherwise = rt::Ignore;
     form->ScaleFactor();
     const QString F = "frmLorvex", SF = "ScaleFactor", D = "Drucker", DR = "DruckRand";
     const std::vector<Report> expected = {
@@ -97,7 +100,7 @@ TEST_F(Geometry, PrinterFailuresAreReportedUnderTheProcedureThatMadeTheRequest) 
         {D, DR, 482, 50040}, {D, DR, 482, 50050}, {D, DR, 482, 50060}, {D, DR, 482, 50070},
         {D, DR, 482, 50100}, {D, DR, 482, 50130}, {F, SF, 482, 50050}, {F, SF, 482, 50060},
     };
-    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(reports(), expected);
 }
 
 TEST_F(Geometry, LeavingAfterAPrinterFailureKeepsTheOldGeometry) {
@@ -107,8 +110,8 @@ TEST_F(Geometry, LeavingAfterAPrinterFailureKeepsTheOldGeometry) {
     printer->fail = true;
     form->NoteIndex = 10;
     form->ScaleFactor();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], (Report{"frmLorvex", "ScaleFactor", 482, 50010}));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0], (Report{"frmLorvex", "ScaleFactor", 482, 50010}));
     EXPECT_EQ(form->RowsPerPage, 7.0f);
 }
 
@@ -143,7 +146,7 @@ TEST_F(Geometry, RowsPerPageOnA4ForEveryItemAndSide) {
             EXPECT_EQ(form->MarginBottom, 6);
         }
     EXPECT_EQ(printer->mode, forms::scale::Millimeter); // the printer stays in millimetres
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(Geometry, ScaleFactorClearsThePreview) {
@@ -176,7 +179,7 @@ TEST_P(RowsCases, OnlyWholeItemsBelowTheFirstItemsTopCount) {
     ASSERT_EQ(form->MarginTop, top);
     ASSERT_EQ(form->MarginBottom, 1);
     EXPECT_EQ(form->RowsPerPage, c.rows);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -235,7 +238,7 @@ TEST_F(Geometry, TheLastItemOfEverySizeStaysAboveTheBottomMargin) {
                     form->PaintCoins(*printer, 0, 1);
                 else
                     form->PaintNotes(*printer, k, 1);
-                ASSERT_TRUE(reports.empty());
+                ASSERT_TRUE(reports().empty());
                 ASSERT_GE(form->RowsPerPage, 1.0f);
                 ASSERT_EQ(printer->pictures.size(), size_t(form->RowsPerPage));
 
@@ -256,8 +259,8 @@ TEST_F(Geometry, PrintableHeightZeroIsADivisionByZero) {
     printer->printableHeightMm = 0;
     form->NoteIndex = 1;
     form->ScaleFactor();
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], (Report{"frmLorvex", "ScaleFactor", rt::err::DivisionByZero, 50060}));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0], (Report{"frmLorvex", "ScaleFactor", rt::err::DivisionByZero, 50060}));
 }
 
 TEST_F(Geometry, ZeroTopMarginOverZeroHeightIsAnOverflow) {
@@ -266,17 +269,17 @@ TEST_F(Geometry, ZeroTopMarginOverZeroHeightIsAnOverflow) {
     form->NoteIndex = 1;
     form->ScaleFactor();
     EXPECT_EQ(form->MarginTop, 0);
-    ASSERT_EQ(reports.size(), 1u);
-    EXPECT_EQ(reports[0], (Report{"frmLorvex", "ScaleFactor", rt::err::Overflow, 50060}));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0], (Report{"frmLorvex", "ScaleFactor", rt::err::Overflow, 50060}));
 }
 
 TEST_F(Geometry, AMarginBeyondSixteenBitsIsAnOverflowInDruckRand) {
     printer->offsetXDots = 400000; // 33862 mm
-    choice = rt::Ignore;
+    reporter.otherwise = rt::Ignore;
     int16_t l = 0, r = 0, t = 0, b = 0;
     DruckRand(l, r, t, b);
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports[0], (Report{"Drucker", "DruckRand", rt::err::Overflow, 50070}));
+    ASSERT_FALSE(reports().empty());
+    EXPECT_EQ(reports()[0], (Report{"Drucker", "DruckRand", rt::err::Overflow, 50070}));
 }
 
 } // namespace

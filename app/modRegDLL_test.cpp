@@ -1,6 +1,6 @@
 #include "app/modRegDLL.h"
 
-#include "app/testing/ScriptedReporter.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/runtime/testing/Errors.h"
 #include "platform/system/RegistrationHelper.h"
 
@@ -17,6 +17,8 @@
 
 #include <dlfcn.h>
 #include <unistd.h>
+
+using rt::testing::ScriptedReporter;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "app/frmCoins.h"
 #include "app/testing/frmLorvexTesting.h"
 #include "app/testing/ColouredSheet.h"
-#include "app/testing/ScriptedReporter.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 
 #include "platform/forms/Printer.h"
 #include "platform/forms/QtPrinter.h"
@@ -32,6 +32,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+using rt::testing::ScriptedReporter;
 
 using forms::testing::RecordingPrinter;
 

@@ -7,7 +7,7 @@
 #include "app/ModResFiles.h"
 #include "app/testing/frmLorvexTesting.h"
 #include "app/modRegDLL.h"
-#include "app/testing/ScriptedReporter.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/com/Com.h"
 #include "platform/com/Registry.h"
 #include "platform/forms/Printer.h"
@@ -32,6 +32,8 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+using rt::testing::ScriptedReporter;
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include "app/Globals.h"
 #include "app/modRegDLL.h"
-#include "app/testing/ScriptedReporter.h"
+#include "platform/forms/testing/TestApp.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/com/Com.h"
 #include "platform/com/Module.h"
 #include "platform/com/Registry.h"
@@ -37,21 +38,14 @@
 
 #include <unistd.h>
 
+using rt::testing::ScriptedReporter;
+
 // Readable values in failure messages.
 void PrintTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }
 
 namespace {
-
-QApplication& app() {
-    static int argc = 1;
-    static char name[] = "startup_test";
-    static char* argv[] = {name, nullptr};
-    // Kept until the process ends: destroying it after the test run races Qt's own teardown.
-    static QApplication* instance = new QApplication(argc, argv);
-    return *instance;
-}
 
 const QString kFixtures = QStringLiteral(LORVEX_FIXTURE_DIR);
 const QString kArtwork = QStringLiteral(LORVEX_ARTWORK_DIR);
@@ -163,7 +157,7 @@ void startUp(frmLorvexTesting& form, const std::function<void(frmInfo&)>& inBox 
 class Window : public ::testing::Test {
 protected:
     void SetUp() override {
-        app();
+        forms::testing::testApp();
         sys::App::setTitle(QStringLiteral("Lorvex"));
         sys::App::setVersion(2, 10, 244);
         forms::setPrinter(std::make_unique<forms::testing::RecordingPrinter>());

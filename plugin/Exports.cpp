@@ -8,19 +8,11 @@
 
 #include <new>
 
-#ifdef LORVEX_FIXTURE_REGISTER_DELAY_MS
-#include <chrono>
-#include <thread>
-#endif
-
 #define LORVEX_EXPORT extern "C" __attribute__((visibility("default")))
 
 using com::HRESULT;
 
 LORVEX_EXPORT HRESULT DllRegisterServer() {
-#ifdef LORVEX_FIXTURE_REGISTER_DELAY_MS
-    std::this_thread::sleep_for(std::chrono::milliseconds(LORVEX_FIXTURE_REGISTER_DELAY_MS));
-#endif
     try {
         return com::registerModule(res::plugin(),
                                    reinterpret_cast<const void*>(&DllRegisterServer));

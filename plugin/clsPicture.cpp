@@ -8,13 +8,6 @@
 
 #include <new>
 
-// A test fixture answers with the tag in lower case, which the program must not accept.
-#ifdef LORVEX_FIXTURE_LOWER_CASE_TAG
-#define LORVEX_KIND_TAG "lorvex"
-#else
-#define LORVEX_KIND_TAG "LORVEX"
-#endif
-
 namespace plugin {
 
 namespace {
@@ -111,7 +104,7 @@ com::HRESULT clsPicture::Info(com::BSTR* name) {
 }
 
 com::HRESULT clsPicture::Typ(com::BSTR* tag) {
-    return returningText(tag, [] { return QStringLiteral(LORVEX_KIND_TAG); });
+    return returningText(tag, [] { return QString::fromLatin1(currency::kindTag); });
 }
 
 } // namespace plugin

@@ -1,4 +1,5 @@
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,30 +7,9 @@
 #include <vector>
 
 using namespace rt;
+using rt::testing::ScriptedReporter;
 
 namespace {
-
-// A reporter that answers from a script and records what it was shown.
-struct ScriptedReporter {
-    std::deque<int16_t> answers;
-    struct Report {
-        QString module, procedure;
-        ErrorInfo error;
-    };
-    std::vector<Report> reports;
-    Reporter previous;
-
-    explicit ScriptedReporter(std::deque<int16_t> a) : answers(std::move(a)) {
-        previous = setReporter([this](const QString& m, const QString& p) {
-            reports.push_back({m, p, currentError()});
-            int16_t a = answers.empty() ? int16_t(Leave) : answers.front();
-            if (!answers.empty())
-                answers.pop_front();
-            return a;
-        });
-    }
-    ~ScriptedReporter() { setReporter(std::move(previous)); }
-};
 
 void failOnce(int& calls) {
     if (calls++ == 0)
@@ -163,7 +143,7 @@ TEST(Trap, AnErrorOutsideANumberedStatementReportsLineZeroAndLeaves) {
 }
 
 TEST(Trap, IgnoringSkipsTheErrorWithoutAReport) {
-    ScriptedReporter rep({});
+    ScriptedReporter rep;
     bool after = false;
     Trap trap{"m", "p"};
     trap.body([&] {

@@ -1,11 +1,14 @@
 #pragma once
 // Stands in for the error dialog in tests: records every report (module, procedure, error) and
-// answers from a script, leaving the procedure once the script is used up.
+// answers from a script, then with `otherwise` (leave the procedure unless set) once the script
+// is used up.
 #include "platform/runtime/Trap.h"
 
 #include <deque>
 #include <functional>
 #include <vector>
+
+namespace rt::testing {
 
 struct ScriptedReporter {
     struct Report {
@@ -14,6 +17,7 @@ struct ScriptedReporter {
     };
     std::deque<int16_t> answers;
     std::vector<Report> reports;
+    int16_t otherwise = rt::Leave;
     // Runs while the report is open, before it is answered (what happens meanwhile elsewhere).
     std::function<void(const Report&)> whileOpen;
     rt::Reporter previous;
@@ -24,7 +28,7 @@ struct ScriptedReporter {
             if (whileOpen)
                 whileOpen(reports.back());
             if (answers.empty())
-                return int16_t(rt::Leave);
+                return otherwise;
             const int16_t a = answers.front();
             answers.pop_front();
             return a;
@@ -34,3 +38,5 @@ struct ScriptedReporter {
     ScriptedReporter& operator=(const ScriptedReporter&) = delete;
     ~ScriptedReporter() { rt::setReporter(std::move(previous)); }
 };
+
+} // namespace rt::testing
