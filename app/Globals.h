@@ -16,7 +16,8 @@ inline QString InAppPath(const QString& name) {
 // "Lorvex  2.10.0244".
 inline QString TitleAndVersion() {
     return sys::App::Title() + QStringLiteral("  ") + QString::number(sys::App::Major()) + u'.' +
-           rt::FormatDigits(sys::App::Minor(), 2) + u'.' + rt::FormatDigits(sys::App::Revision(), 4);
+           rt::FormatDigits(sys::App::Minor(), 2) + u'.' +
+           rt::FormatDigits(sys::App::Revision(), 4);
 }
 // Current language x 1000 (0 German, 1000 English, 2000 Spanish, 3000 Italian); added to every
 // text id.

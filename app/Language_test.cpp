@@ -1,9 +1,9 @@
 #include "app/Language.h"
 
-#include "platform/system/Settings.h"
 #include "platform/runtime/RuntimeError.h"
-#include "platform/system/App.h"
 #include "platform/runtime/testing/Errors.h"
+#include "platform/system/App.h"
+#include "platform/system/Settings.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "platform/runtime/testing/ScriptedReporter.h"
 
 #include "platform/forms/Printer.h"
-#include "platform/system/Settings.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
 #include "platform/system/App.h"
+#include "platform/system/Settings.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -78,8 +78,8 @@ QString settingsFile() {
 }
 
 QString storedLanguage() {
-    return sys::GetSetting(sys::App::Title(), QStringLiteral("Optionen"),
-                             QStringLiteral("Sprache"), QStringLiteral("(none)"));
+    return sys::GetSetting(sys::App::Title(), QStringLiteral("Optionen"), QStringLiteral("Sprache"),
+                           QStringLiteral("(none)"));
 }
 
 // Records the side of every preview repaint.

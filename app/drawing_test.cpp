@@ -1,15 +1,15 @@
 #include "app/frmCoins.h"
-#include "app/testing/frmLorvexTesting.h"
 #include "app/testing/ColouredSheet.h"
+#include "app/testing/frmLorvexTesting.h"
 
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/Trap.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
 
+#include "platform/forms/testing/TestApp.h"
 #include <QApplication>
 #include <QPainter>
-#include "platform/forms/testing/TestApp.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -86,9 +86,7 @@ void frmInfo::showModal() {
 void frmInfo::Sprache() {
     rt::Trap trap{"frmInfo", "Sprache"};
     trap.body([&] {
-        trap.line(50010, [&] {
-            Label(0).setText(TitleAndVersion());
-        });
+        trap.line(50010, [&] { Label(0).setText(TitleAndVersion()); });
         trap.line(50020, [&] { Label(3).setText(GetLang(rt::Add16(LangOffset, 116))); });
     });
 }

@@ -3,8 +3,8 @@
 #include "app/Globals.h"
 #include "app/ModResFiles.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
-#include "platform/system/Settings.h"
 #include "platform/system/App.h"
+#include "platform/system/Settings.h"
 
 #include "platform/forms/testing/TestApp.h"
 
@@ -22,7 +22,9 @@ using rt::testing::ScriptedReporter;
 
 namespace {
 
-QApplication& app() { return forms::testing::testApp(); }
+QApplication& app() {
+    return forms::testing::testApp();
+}
 
 QString settingsFile() {
     return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Lorvex/Lorvex.ini");

@@ -1,10 +1,10 @@
 // The main window's controls, their design properties and the window's own events.
 #include "app/frmLorvex.h"
 
-#include "platform/runtime/Guarded.h"
 #include "app/Pictures.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/Twips.h"
+#include "platform/runtime/Guarded.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/system/Signals.h"
 

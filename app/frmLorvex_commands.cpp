@@ -30,10 +30,7 @@ void frmLorvex::PicBut_click(int16_t Index) {
             trap.line(50030, [&] { forms::Printer().Print(); });
             trap.line(50040, [&] { forms::Printer().setForeColor(QColor(192, 192, 192)); });
             if (NoteIndex > 0)
-                trap.line(50050, [&] {
-                    PaintNotes(forms::Printer(),
-                               sizeIndex(), 1);
-                });
+                trap.line(50050, [&] { PaintNotes(forms::Printer(), sizeIndex(), 1); });
             else
                 trap.line(50060, [&] { PaintCoins(forms::Printer(), 0, 1); });
             trap.line(50070, [&] { forms::Printer().EndDoc(); });
@@ -93,8 +90,8 @@ void frmLorvex::mnuHomepage_Click() {
     trap.body([&] {
         // Nothing to tell the user when no browser takes the link.
         trap.line(50010, [&] {
-            sys::ShellExecuteA(this, QStringLiteral("Open"), QLatin1String(maker::Homepage), QString(),
-                               QString(), 1);
+            sys::ShellExecuteA(this, QStringLiteral("Open"), QLatin1String(maker::Homepage),
+                               QString(), QString(), 1);
         });
     });
 }

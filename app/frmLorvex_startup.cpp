@@ -26,9 +26,7 @@ void frmLorvex::Form_Load() {
             LangFile = GetTempDir() + QStringLiteral("~tmp.lng");
             SaveResItemToDisk(1000, QStringLiteral("CUSTOM"), LangFile);
         });
-        trap.line(50040, [&] {
-            setWindowTitle(TitleAndVersion());
-        });
+        trap.line(50040, [&] { setWindowTitle(TitleAndVersion()); });
         trap.line(50050, [&] { Sprache(); });
         // A language picked in the about box relabels only the box; this window keeps its texts.
         trap.line(50060, [&] { frmInfo::showModal(); });

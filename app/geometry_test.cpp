@@ -7,11 +7,11 @@
 #include "platform/runtime/Trap.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
 
-#include <QApplication>
 #include "platform/forms/testing/TestApp.h"
+#include <QApplication>
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -184,12 +184,12 @@ TEST_P(RowsCases, OnlyWholeItemsBelowTheFirstItemsTopCount) {
 
 INSTANTIATE_TEST_SUITE_P(
     Heights, RowsCases,
-    ::testing::Values(RowsCase{10 + 27 * 8 + 0.1, 50, 0, 8},  // 8 strips of 27 below 10 mm
-                      RowsCase{10 + 27 * 8 - 0.1, 50, 0, 7},  // the 8th strip 0.1 mm short
+    ::testing::Values(RowsCase{10 + 27 * 8 + 0.1, 50, 0, 8},    // 8 strips of 27 below 10 mm
+                      RowsCase{10 + 27 * 8 - 0.1, 50, 0, 7},    // the 8th strip 0.1 mm short
                       RowsCase{11 + 52.5 * 5 + 0.1, 50, 10, 5}, // value 1000 at its true 52.5
                       RowsCase{11 + 52.5 * 5 - 0.4, 50, 10, 4}, // 52 would still count 5
-                      RowsCase{11 + 36.4 - 0.1, 50, 1, 0},    // below one note
-                      RowsCase{-30, 1000, 0, -1}));           // with the coin strip
+                      RowsCase{11 + 36.4 - 0.1, 50, 1, 0},      // below one note
+                      RowsCase{-30, 1000, 0, -1}));             // with the coin strip
 
 // A printer of some paper, printable area and resolution (as GetDeviceCaps and the printer
 // object report them).
@@ -219,8 +219,8 @@ TEST_F(Geometry, TheLastItemOfEverySizeStaysAboveTheBottomMargin) {
             for (int16_t side = 0; side <= 1; ++side) {
                 if (index == 0 && side == 1)
                     continue; // the coin strip is one size
-                SCOPED_TRACE(testing::Message() << d.name << ", NoteIndex " << index << ", side "
-                                                << side);
+                SCOPED_TRACE(testing::Message()
+                             << d.name << ", NoteIndex " << index << ", side " << side);
                 printer->paperWidthTwips = d.paperWidthTwips;
                 printer->paperHeightTwips = d.paperHeightTwips;
                 printer->printableWidthMm = d.printableWidthMm;

@@ -1,5 +1,5 @@
-#include "app/testing/frmLorvexTesting.h"
 #include "app/frmLorvex_layout.h"
+#include "app/testing/frmLorvexTesting.h"
 
 #include "platform/forms/Printer.h"
 #include "platform/forms/testing/RecordingSurface.h"
@@ -7,9 +7,9 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Trap.h"
 
+#include "platform/forms/testing/TestApp.h"
 #include <QApplication>
 #include <QScreen>
-#include "platform/forms/testing/TestApp.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -160,7 +160,8 @@ TEST_F(Window, DesignStateBeforeTheFirstLayout) {
         EXPECT_TRUE(form->PicBut(i).text().isEmpty()) << i;
     }
     EXPECT_TRUE(form->windowIcon().availableSizes().contains(QSize(32, 32)));
-    EXPECT_EQ(frmLorvexTesting().geometry(), QRect(88, 69, 725, 588)); // the client area as designed
+    EXPECT_EQ(frmLorvexTesting().geometry(),
+              QRect(88, 69, 725, 588)); // the client area as designed
     EXPECT_EQ(form->txtCopy->Text(), "1");
     EXPECT_EQ(form->cmbAuswahl->ListIndex(), -1);
     EXPECT_EQ(form->imgHG->size(), QSize(400, 400));

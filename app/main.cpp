@@ -10,8 +10,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     sys::App::setTitle(QStringLiteral("Lorvex"));
-    sys::App::setVersion(lorvex::version::Major, lorvex::version::Minor,
-                         lorvex::version::Revision);
+    sys::App::setVersion(lorvex::version::Major, lorvex::version::Minor, lorvex::version::Revision);
     ErrPtnr::install();
 
     frmLorvex window;

@@ -1,7 +1,7 @@
 #include "app/modRegDLL.h"
 
-#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/runtime/testing/Errors.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/RegistrationHelper.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 // recording printer (exact requests, copy counts, failures) and on the real CUPS default printer
 // (the page measured in millimetres).
 #include "app/frmCoins.h"
-#include "app/testing/frmLorvexTesting.h"
 #include "app/testing/ColouredSheet.h"
+#include "app/testing/frmLorvexTesting.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
 
 #include "platform/forms/Printer.h"

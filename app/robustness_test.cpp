@@ -5,9 +5,8 @@
 #include "app/Globals.h"
 #include "app/Language.h"
 #include "app/ModResFiles.h"
-#include "app/testing/frmLorvexTesting.h"
 #include "app/modRegDLL.h"
-#include "platform/runtime/testing/ScriptedReporter.h"
+#include "app/testing/frmLorvexTesting.h"
 #include "platform/com/Com.h"
 #include "platform/com/Registry.h"
 #include "platform/forms/Printer.h"
@@ -15,6 +14,7 @@
 #include "platform/forms/testing/TestApp.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/testing/Errors.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/App.h"
 
 #include <gtest/gtest.h>

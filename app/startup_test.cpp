@@ -5,16 +5,16 @@
 
 #include "app/Globals.h"
 #include "app/modRegDLL.h"
-#include "platform/forms/testing/TestApp.h"
-#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/com/Com.h"
 #include "platform/com/Module.h"
 #include "platform/com/Registry.h"
 #include "platform/forms/Printer.h"
-#include "platform/system/Settings.h"
 #include "platform/forms/testing/RecordingSurface.h"
+#include "platform/forms/testing/TestApp.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/App.h"
 #include "platform/system/PrivateFolder.h"
+#include "platform/system/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -599,7 +599,7 @@ TEST_F(StartUp, FlagOfTheAboutBoxStoresTheLanguageButTheWindowKeepsItsTexts) {
     EXPECT_TRUE(reporter.reports.empty());
     EXPECT_EQ(LangOffset, 1000);
     EXPECT_EQ(sys::GetSetting(QStringLiteral("Lorvex"), QStringLiteral("Optionen"),
-                                QStringLiteral("Sprache")),
+                              QStringLiteral("Sprache")),
               QStringLiteral(" 1000"));
     expectTexts(textsOf(*form), German);
 }

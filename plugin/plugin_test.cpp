@@ -5,8 +5,8 @@
 #include "platform/com/Registry.h"
 #include "platform/com/TypeLib.h"
 #include "platform/runtime/RuntimeError.h"
-#include "platform/system/Resources.h"
 #include "platform/runtime/testing/Errors.h"
+#include "platform/system/Resources.h"
 
 #include <QDir>
 #include <QFile>
@@ -128,8 +128,8 @@ TEST_F(Plugin, TheClassMembersFollowTheSevenStandardSlots) {
     {
         Ptr<IDispatch> object = CreateObject("Lorvex1.clsPicture");
         void** table = *reinterpret_cast<void***>(object.get());
-        using TextMember = HRESULT (*)(IDispatch* self, BSTR* text);
-        using PictureMember = HRESULT (*)(IDispatch* self, int32_t*, int32_t*, IPictureDisp**);
+        using TextMember = HRESULT (*)(IDispatch * self, BSTR * text);
+        using PictureMember = HRESULT (*)(IDispatch * self, int32_t*, int32_t*, IPictureDisp**);
         const struct {
             int slot;
             const char* text;

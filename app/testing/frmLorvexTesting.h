@@ -8,9 +8,9 @@ public:
     using frmLorvex::frmLorvex;
 
     using frmLorvex::Bild;
+    using frmLorvex::clpPics;
     using frmLorvex::cmbAuswahl;
     using frmLorvex::cmbSide;
-    using frmLorvex::clpPics;
     using frmLorvex::Frame1;
     using frmLorvex::imgHG;
     using frmLorvex::Label3;

@@ -25,7 +25,9 @@ struct ErrPtnrTesting {
 
 namespace errtest {
 
-inline QApplication& app() { return forms::testing::testApp(); }
+inline QApplication& app() {
+    return forms::testing::testApp();
+}
 
 // The program's dialog, in a running application.
 inline ErrPtnr& dialog() {

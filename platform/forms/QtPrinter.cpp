@@ -94,13 +94,14 @@ QtPrinter::SaveAsChooser QtPrinter::setSaveAsChooser(SaveAsChooser chooser) {
 
 QPageSize QtPrinter::builtInPaper(const QLocale& locale) {
     return QPageSize(locale.measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                           : QPageSize::A4);
+                                                                             : QPageSize::A4);
 }
 
 QtPrinter::QtPrinter() : QtPrinter(Kind::DefaultPrinter, QString()) {}
 
 QtPrinter::QtPrinter(Kind kind, QString target)
-    : m_kind(kind), m_target(std::move(target)), m_hdc(sys::acquireDeviceContext([this](int32_t index) { return deviceCaps(index); })),
+    : m_kind(kind), m_target(std::move(target)),
+      m_hdc(sys::acquireDeviceContext([this](int32_t index) { return deviceCaps(index); })),
       m_jobTitle(QCoreApplication::applicationName()) {}
 
 std::unique_ptr<QtPrinter> QtPrinter::named(const QString& printerName) {
@@ -128,7 +129,9 @@ QString QtPrinter::printerName() const {
                                                               : QString();
 }
 
-int QtPrinter::resolution() { return device().resolution(); }
+int QtPrinter::resolution() {
+    return device().resolution();
+}
 
 bool QtPrinter::isBuiltInPdf() {
     device();

@@ -15,7 +15,8 @@ public:
     // A straight line from (x1, y1) to (x2, y2) in the given colour.
     virtual void Line(float x1, float y1, float x2, float y2, QColor color) = 0;
     // The whole picture stretched to width x height, top left corner at (x, y).
-    virtual void PaintPicture(const QImage& picture, float x, float y, float width, float height) = 0;
+    virtual void PaintPicture(const QImage& picture, float x, float y, float width,
+                              float height) = 0;
 };
 
 } // namespace forms

@@ -9,8 +9,12 @@ namespace forms {
 constexpr double TwipsPerPixel = 15.0;
 
 // Whole pixels, a half going to the even neighbour.
-inline int px(double twips) { return rt::CLng(twips / TwipsPerPixel); }
-inline double twips(int pixels) { return pixels * TwipsPerPixel; }
+inline int px(double twips) {
+    return rt::CLng(twips / TwipsPerPixel);
+}
+inline double twips(int pixels) {
+    return pixels * TwipsPerPixel;
+}
 inline QRect twipsRect(double left, double top, double width, double height) {
     return QRect(px(left), px(top), px(width), px(height));
 }

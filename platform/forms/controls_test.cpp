@@ -6,6 +6,8 @@
 #include "platform/forms/TextBox.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include "platform/forms/testing/TestApp.h"
+#include "platform/runtime/testing/Errors.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -13,8 +15,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTemporaryDir>
-#include "platform/forms/testing/TestApp.h"
-#include "platform/runtime/testing/Errors.h"
 
 #include <gtest/gtest.h>
 

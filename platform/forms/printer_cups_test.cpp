@@ -11,8 +11,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -49,7 +49,7 @@ TEST_F(CupsPrinter, ThePaperAndPrintableAreaAreTheDrivers) {
     constexpr double Pt = 25.4 / 72; // mm
     const struct {
         const char* queue;
-        double widthMm, heightMm; // paper
+        double widthMm, heightMm;        // paper
         double left, top, right, bottom; // unprintable borders in points
     } cases[] = {
         {"LorvexPDF", 210, 297, 0, 0, 0, 0},

@@ -76,12 +76,8 @@ TEST_F(NoCups, ThePaperFollowsTheLocale) {
         const char* locale;
         QPageSize::PageSizeId paper;
     } cases[] = {
-        {"en_US", QPageSize::Letter},
-        {"es_US", QPageSize::Letter},
-        {"de_DE", QPageSize::A4},
-        {"en_GB", QPageSize::A4},
-        {"it_IT", QPageSize::A4},
-        {"C", QPageSize::A4},
+        {"en_US", QPageSize::Letter}, {"es_US", QPageSize::Letter}, {"de_DE", QPageSize::A4},
+        {"en_GB", QPageSize::A4},     {"it_IT", QPageSize::A4},     {"C", QPageSize::A4},
     };
     for (const auto& c : cases)
         EXPECT_EQ(forms::QtPrinter::builtInPaper(QLocale(QLatin1String(c.locale))).id(), c.paper)

@@ -16,7 +16,9 @@ double roundHalfEven(double v) {
     return std::nearbyint(v); // the default rounding mode is to nearest, ties to even
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
 
 // Parses the number at the start of text (blanks anywhere skipped). Returns false when the text
 // does not begin with a number; consumed tells how many characters the number took.
@@ -159,7 +161,9 @@ float CSng(double v) {
     return static_cast<float>(v);
 }
 
-double Int(double v) { return std::floor(v); }
+double Int(double v) {
+    return std::floor(v);
+}
 
 int32_t IntDiv(double a, double b) {
     int32_t la = CLng(a);
@@ -186,8 +190,12 @@ static int16_t check16(int32_t v) {
     return static_cast<int16_t>(v);
 }
 
-int16_t Add16(int32_t a, int32_t b) { return check16(a + b); }
-int16_t Sub16(int32_t a, int32_t b) { return check16(a - b); }
+int16_t Add16(int32_t a, int32_t b) {
+    return check16(a + b);
+}
+int16_t Sub16(int32_t a, int32_t b) {
+    return check16(a - b);
+}
 int16_t Mul16(int32_t a, int32_t b) {
     int64_t p = static_cast<int64_t>(a) * b;
     if (p < -32768 || p > 32767)

@@ -10,9 +10,13 @@ ErrorInfo g_current;
 Reporter g_reporter;
 } // namespace
 
-const ErrorInfo& currentError() { return g_current; }
+const ErrorInfo& currentError() {
+    return g_current;
+}
 
-void setCurrentError(ErrorInfo info) { g_current = std::move(info); }
+void setCurrentError(ErrorInfo info) {
+    g_current = std::move(info);
+}
 
 Reporter setReporter(Reporter reporter) {
     Reporter old = std::move(g_reporter);

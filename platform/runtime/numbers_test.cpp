@@ -25,8 +25,16 @@ TEST(Numbers, ConversionRoundsHalfToEvenAndOverflows) {
         double in;
         int16_t out;
     };
-    for (Case c : {Case{2.5, 2}, {3.5, 4}, {-2.5, -2}, {-0.5, 0}, {0.49, 0}, {4.23, 4},
-                   {131.5, 132}, {-45, -45}, {32767.4, 32767}, {-32768.5, -32768}}) {
+    for (Case c : {Case{2.5, 2},
+                   {3.5, 4},
+                   {-2.5, -2},
+                   {-0.5, 0},
+                   {0.49, 0},
+                   {4.23, 4},
+                   {131.5, 132},
+                   {-45, -45},
+                   {32767.4, 32767},
+                   {-32768.5, -32768}}) {
         EXPECT_EQ(CInt(c.in), c.out) << c.in;
     }
     for (double bad : {32767.5, -32769.0, 1e10}) {
@@ -45,8 +53,13 @@ TEST(Numbers, FloorAndIntegerDivision) {
         double a, b;
         int32_t q;
     };
-    for (Case c : {Case{7.5, 2, 4}, {276.2, 36, 7}, {276.2, 27, 10}, {276.5, 52.5, 5},
-                   {-30, 27, -1}, {10, 52.5, 0}, {-7, 2, -3}}) {
+    for (Case c : {Case{7.5, 2, 4},
+                   {276.2, 36, 7},
+                   {276.2, 27, 10},
+                   {276.5, 52.5, 5},
+                   {-30, 27, -1},
+                   {10, 52.5, 0},
+                   {-7, 2, -3}}) {
         EXPECT_EQ(IntDiv(c.a, c.b), c.q) << c.a << " \\ " << c.b;
     }
     EXPECT_EQ(errorOf([] { IntDiv(5, 0.4); }), err::DivisionByZero);
@@ -71,12 +84,13 @@ TEST(Numbers, ValReadsTheNumberATextBeginsWith) {
         const char* text;
         double value;
     };
-    for (Case c : {Case{"11", 11}, {"1 1", 11}, {"1e2", 100}, {"10.5", 10.5}, {"1e1", 10},
-                   {"2.5", 2.5}, {"3.5", 3.5}, {"&H1F", 31}, {"&h1f", 31}, {"&O17", 15},
-                   {"&HFFFF", -1}, {"", 0}, {"abc", 0}, {"-2", -2}, {"0", 0}, {"10", 10},
-                   {" \t\n12abc", 12}, {"- 2", -2}, {".5", 0.5}, {"1e", 1}, {"1e+", 1},
-                   {"12.34.56", 12.34}, {"1D3", 1000}, {"+7", 7}, {"&", 0}, {"&Hx", 0},
-                   {"5 e 1", 50}}) {
+    for (Case c : {Case{"11", 11},     {"1 1", 11},         {"1e2", 100},   {"10.5", 10.5},
+                   {"1e1", 10},        {"2.5", 2.5},        {"3.5", 3.5},   {"&H1F", 31},
+                   {"&h1f", 31},       {"&O17", 15},        {"&HFFFF", -1}, {"", 0},
+                   {"abc", 0},         {"-2", -2},          {"0", 0},       {"10", 10},
+                   {" \t\n12abc", 12}, {"- 2", -2},         {".5", 0.5},    {"1e", 1},
+                   {"1e+", 1},         {"12.34.56", 12.34}, {"1D3", 1000},  {"+7", 7},
+                   {"&", 0},           {"&Hx", 0},          {"5 e 1", 50}}) {
         EXPECT_DOUBLE_EQ(Val(QString::fromUtf8(c.text)), c.value) << c.text;
     }
     EXPECT_EQ(errorOf([] { Val(QStringLiteral("1e999")); }), err::Overflow);
@@ -87,8 +101,13 @@ TEST(Numbers, StrictTextConversionOfTheStoredSetting) {
         const char* text;
         int16_t value;
     };
-    for (Case c : {Case{" 2000", 2000}, {"2000", 2000}, {" 0", 0}, {"0", 0}, {"500", 500},
-                   {"-7", -7}, {"2.5", 2}}) {
+    for (Case c : {Case{" 2000", 2000},
+                   {"2000", 2000},
+                   {" 0", 0},
+                   {"0", 0},
+                   {"500", 500},
+                   {"-7", -7},
+                   {"2.5", 2}}) {
         EXPECT_EQ(CIntText(QString::fromUtf8(c.text)), c.value) << c.text;
     }
     for (const char* bad : {"abc", "", " ", "12abc", "1 000"}) {

@@ -24,8 +24,8 @@ TEST(Trap, EachContinuationOnAStatementThatFailsOnce) {
         std::vector<int> ran; // statements that completed
         int attempts;         // how often the failing statement ran
     };
-    for (const Case& c : {Case{Retry, {1, 2, 3}, 2}, Case{Ignore, {1, 3}, 1},
-                          Case{Leave, {1}, 1}, Case{7, {1}, 1}}) {
+    for (const Case& c : {Case{Retry, {1, 2, 3}, 2}, Case{Ignore, {1, 3}, 1}, Case{Leave, {1}, 1},
+                          Case{7, {1}, 1}}) {
         ScriptedReporter rep({c.choice});
         std::vector<int> ran;
         int calls = 0;
@@ -158,13 +158,13 @@ TEST(TrapDeathTest, EndStopsTheProcessAtOnce) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto endInTrap = [] {
         setReporter([](const QString&, const QString&) { return int16_t(End); });
-            Trap trap{"m", "p"};
-            trap.body([&] {
-                trap.line(50010, [&] { raiseError(err::Overflow); });
-                trap.line(50020, [&] { std::fputs("statement after end ran\n", stderr); });
-            });
-            std::fputs("code after the procedure ran\n", stderr);
-            std::exit(7);
+        Trap trap{"m", "p"};
+        trap.body([&] {
+            trap.line(50010, [&] { raiseError(err::Overflow); });
+            trap.line(50020, [&] { std::fputs("statement after end ran\n", stderr); });
+        });
+        std::fputs("code after the procedure ran\n", stderr);
+        std::exit(7);
     };
     EXPECT_EXIT(endInTrap(), ::testing::ExitedWithCode(0), "^$");
 }

@@ -22,17 +22,31 @@ QString App::Path() {
     return QFileInfo(executablePath()).absolutePath();
 }
 
-QString App::EXEName() { return QFileInfo(executablePath()).completeBaseName(); }
-QString App::Title() { return g_title; }
-int App::Major() { return g_major; }
-int App::Minor() { return g_minor; }
-int App::Revision() { return g_revision; }
-void App::setTitle(const QString& title) { g_title = title; }
+QString App::EXEName() {
+    return QFileInfo(executablePath()).completeBaseName();
+}
+QString App::Title() {
+    return g_title;
+}
+int App::Major() {
+    return g_major;
+}
+int App::Minor() {
+    return g_minor;
+}
+int App::Revision() {
+    return g_revision;
+}
+void App::setTitle(const QString& title) {
+    g_title = title;
+}
 void App::setVersion(int major, int minor, int revision) {
     g_major = major;
     g_minor = minor;
     g_revision = revision;
 }
-void App::setPathForTesting(const QString& path) { g_pathOverride = path; }
+void App::setPathForTesting(const QString& path) {
+    g_pathOverride = path;
+}
 
 } // namespace sys

@@ -1,18 +1,20 @@
 #include "platform/system/Shell.h"
 
+#include "platform/forms/testing/TestApp.h"
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
-#include "platform/forms/testing/TestApp.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QApplication& app() { return forms::testing::testApp(); }
+QApplication& app() {
+    return forms::testing::testApp();
+}
 
 } // namespace
 

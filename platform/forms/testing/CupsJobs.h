@@ -40,15 +40,15 @@ inline QString cupsQueuesMissing(const QString& defaultPrinter) {
 
 // Skips a test that needs the test queues outside scripts/test; under CI it fails instead, so a
 // run never passes without printing.
-#define LORVEX_REQUIRE_CUPS_QUEUES()                                                              \
-    do {                                                                                          \
-        const QString why_ = forms::testing::cupsQueuesMissing(                                  \
-            QPrinterInfo::defaultPrinter().printerName());                                        \
-        if (!why_.isEmpty()) {                                                                    \
-            if (qEnvironmentVariableIsSet("CI"))                                                  \
-                FAIL() << why_.toStdString();                                                     \
-            GTEST_SKIP() << why_.toStdString();                                                   \
-        }                                                                                         \
+#define LORVEX_REQUIRE_CUPS_QUEUES()                                                               \
+    do {                                                                                           \
+        const QString why_ =                                                                       \
+            forms::testing::cupsQueuesMissing(QPrinterInfo::defaultPrinter().printerName());       \
+        if (!why_.isEmpty()) {                                                                     \
+            if (qEnvironmentVariableIsSet("CI"))                                                   \
+                FAIL() << why_.toStdString();                                                      \
+            GTEST_SKIP() << why_.toStdString();                                                    \
+        }                                                                                          \
     } while (false)
 
 namespace forms::testing {

@@ -59,30 +59,58 @@ public:
     QColor foreColor{Qt::black};
     std::vector<LineCall> lines;
     std::vector<PictureCall> pictures;
-    std::vector<QString> printed; // each Print call; an empty line for Print()
+    std::vector<QString> printed;      // each Print call; an empty line for Print()
     std::vector<QColor> printedColors; // the drawing colour of each Print call
     int endDocs = 0;
     std::vector<int16_t> copiesAtEndDoc;
 
-    int16_t ScaleMode() override { check(); return mode; }
-    void setScaleMode(int16_t m) override { check(); mode = m; }
-    int32_t Width() override { check(); return paperWidthTwips; }
-    int32_t Height() override { check(); return paperHeightTwips; }
-    float ScaleWidth() override { check(); return static_cast<float>(fromMm(printableWidthMm)); }
-    float ScaleHeight() override { check(); return static_cast<float>(fromMm(printableHeightMm)); }
-    int32_t hDC() override { check(); return m_hdc; }
+    int16_t ScaleMode() override {
+        check();
+        return mode;
+    }
+    void setScaleMode(int16_t m) override {
+        check();
+        mode = m;
+    }
+    int32_t Width() override {
+        check();
+        return paperWidthTwips;
+    }
+    int32_t Height() override {
+        check();
+        return paperHeightTwips;
+    }
+    float ScaleWidth() override {
+        check();
+        return static_cast<float>(fromMm(printableWidthMm));
+    }
+    float ScaleHeight() override {
+        check();
+        return static_cast<float>(fromMm(printableHeightMm));
+    }
+    int32_t hDC() override {
+        check();
+        return m_hdc;
+    }
     int32_t deviceCaps(int32_t index) override {
         check();
         return index == 112 ? offsetXDots : index == 113 ? offsetYDots : 0;
     }
-    int16_t Copies() override { check(); return copies; }
+    int16_t Copies() override {
+        check();
+        return copies;
+    }
     void setCopies(int16_t c) override {
         check();
         if (c < 1)
-            rt::raiseError(rt::err::PrinterError, QStringLiteral("The printer refuses a copy count of %1").arg(c));
+            rt::raiseError(rt::err::PrinterError,
+                           QStringLiteral("The printer refuses a copy count of %1").arg(c));
         copies = c;
     }
-    void setForeColor(QColor c) override { check(); foreColor = c; }
+    void setForeColor(QColor c) override {
+        check();
+        foreColor = c;
+    }
     void Print() override {
         check();
         printed.emplace_back();
@@ -115,12 +143,18 @@ private:
     }
     double fromMm(double mm) const {
         switch (mode) {
-        case 1: return mm * 1440.0 / 25.4;
-        case 2: return mm * 72.0 / 25.4;
-        case 3: return mm * dpi / 25.4;
-        case 5: return mm / 25.4;
-        case 7: return mm / 10.0;
-        default: return mm;
+        case 1:
+            return mm * 1440.0 / 25.4;
+        case 2:
+            return mm * 72.0 / 25.4;
+        case 3:
+            return mm * dpi / 25.4;
+        case 5:
+            return mm / 25.4;
+        case 7:
+            return mm / 10.0;
+        default:
+            return mm;
         }
     }
 };
