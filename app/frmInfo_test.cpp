@@ -6,6 +6,7 @@
 #include "platform/system/App.h"
 #include "platform/system/Settings.h"
 
+#include "platform/forms/testing/ModalDriver.h"
 #include "platform/forms/testing/TestApp.h"
 
 #include <gtest/gtest.h>
@@ -34,22 +35,12 @@ QString settingsFile() {
 // screen; the person must close it. A box still open after 10 s is closed and the test fails.
 void showAndUse(const std::function<void(frmInfo&)>& person) {
     bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<frmInfo*>(QApplication::activeModalWidget());
-        if (!box || seen)
-            return;
-        seen = true;
-        person(*box);
-    });
-    poll.start();
-    QTimer::singleShot(10000, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "the about box was not closed";
-            w->close();
-        }
-    });
+    forms::testing::ModalDriver driver(10000);
+    driver.closingLeftovers().when([](QWidget* w) { return qobject_cast<frmInfo*>(w) != nullptr; },
+                                   [&](QWidget* w) {
+                                       seen = true;
+                                       person(*static_cast<frmInfo*>(w));
+                                   });
     frmInfo::showModal();
     EXPECT_TRUE(seen);
 }

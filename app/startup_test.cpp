@@ -9,6 +9,7 @@
 #include "platform/com/Module.h"
 #include "platform/com/Registry.h"
 #include "platform/forms/Printer.h"
+#include "platform/forms/testing/ModalDriver.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
@@ -128,27 +129,15 @@ struct ProgramFolder {
 // may use it (inBox), and closes it with its OK button.
 void startUp(frmLorvexTesting& form, const std::function<void(frmInfo&)>& inBox = {}) {
     bool seen = false;
-    QTimer poll;
-    poll.setInterval(10);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<frmInfo*>(QApplication::activeModalWidget());
-        if (!box || seen)
-            return;
-        seen = true;
-        if (inBox)
-            inBox(*box);
-        QTest::mouseClick(box->ok, Qt::LeftButton);
-    });
-    poll.start();
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            ADD_FAILURE() << "a modal window stayed open";
-            w->close();
-        }
-    });
-    guard.start(15000);
+    forms::testing::ModalDriver driver(15000);
+    driver.closingLeftovers().when([](QWidget* w) { return qobject_cast<frmInfo*>(w) != nullptr; },
+                                   [&](QWidget* w) {
+                                       seen = true;
+                                       auto* box = static_cast<frmInfo*>(w);
+                                       if (inBox)
+                                           inBox(*box);
+                                       QTest::mouseClick(box->ok, Qt::LeftButton);
+                                   });
     form.Form_Load();
     EXPECT_TRUE(seen) << "no about box";
 }
