@@ -361,8 +361,9 @@ TEST(SettingsFileInBadForm, FailedWriteNamesTheFileThroughTheCallersTrap) {
         ScriptedReporter reporter({rt::Ignore});
         {
             std::optional<rt::testing::FileSizeLimit> limit;
-            if (c.sizeLimit)
+            if (c.sizeLimit) {
                 ASSERT_TRUE(limit.emplace(c.sizeLimit).set());
+            }
             rt::Trap trap{"frmLorvex", "PicBut_click"};
             trap.body([&] { trap.line(50130, [&] { saveLanguageSetting(1000); }); });
         }
