@@ -9,6 +9,7 @@
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/App.h"
 
 #include <gtest/gtest.h>
@@ -41,13 +42,7 @@ long residentBytes() {
 
 TEST(CurrencyChanges, AThousandChangesLeaveTheResidentMemoryFlat) {
     forms::setPrinter(std::make_unique<forms::testing::RecordingPrinter>());
-    int reports = 0;
-    rt::setReporter([&](const QString& module, const QString& procedure) {
-        ++reports;
-        ADD_FAILURE() << "error " << rt::currentError().number << " in " << qPrintable(module)
-                      << "." << qPrintable(procedure) << " line " << rt::currentError().line;
-        return int16_t(rt::Leave);
-    });
+    rt::testing::NoReports reporter;
     // The program's folder is the build's, with the three currencies.
     sys::App::setPathForTesting(qEnvironmentVariable("LORVEX_BIN_DIR"));
     {
@@ -88,7 +83,6 @@ TEST(CurrencyChanges, AThousandChangesLeaveTheResidentMemoryFlat) {
         for (int i = 0; i < form.lstFiles->ListCount(); ++i)
             RegServe(AppPath + u'/' + form.lstFiles->List(i), false);
     }
-    EXPECT_EQ(reports, 0);
-    rt::setReporter({});
+    EXPECT_TRUE(reporter.reports.empty());
     forms::setPrinter(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 
 #include "platform/forms/testing/TestApp.h"
 #include <QApplication>
@@ -92,16 +93,10 @@ public:
 
 struct Window : ::testing::Test {
     std::unique_ptr<CountingWindow> form;
-    int reports = 0;
+    rt::testing::NoReports reporter;
 
     void SetUp() override {
         forms::setPrinter(std::make_unique<forms::testing::RecordingPrinter>());
-        rt::setReporter([this](const QString& m, const QString& p) {
-            ++reports;
-            ADD_FAILURE() << "error " << rt::currentError().number << " in " << qPrintable(m) << "."
-                          << qPrintable(p) << " line " << rt::currentError().line;
-            return int16_t(rt::Leave);
-        });
         form = std::make_unique<CountingWindow>();
         QImage sheet(QStringLiteral(LORVEX_ARTWORK_DIR "/sheet_Lorvex1.jpg"));
         ASSERT_FALSE(sheet.isNull());
@@ -113,7 +108,6 @@ struct Window : ::testing::Test {
     }
     void TearDown() override {
         form.reset();
-        rt::setReporter({});
         forms::setPrinter(nullptr);
     }
 
@@ -194,7 +188,7 @@ TEST_F(Window, FirstLayoutPlacesEverythingSelectsValueOneAndPaintsTwice) {
     const int x = rt::CLng(page.width() / 2.0);
     const int y = rt::CLng(form->PreviewScale * (5 + 11 + 36.4 / 2));
     EXPECT_NE(page.pixelColor(x, y), QColor(Qt::white));
-    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(reporter.reports.empty());
 }
 
 TEST_F(Window, BackgroundIsTiledOverTheScreen) {
@@ -236,7 +230,7 @@ TEST_F(Window, ResizingLaysOutAgainAndMinimisingChangesNothing) {
     QApplication::processEvents();
     EXPECT_NE(form->size(), QSize(1000, 700));
     expectLaidOutFor(form->width(), form->height());
-    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(reporter.reports.empty());
 }
 
 TEST_F(Window, OptionsSelectTheItemAndSideListTheSide) {
@@ -256,7 +250,7 @@ TEST_F(Window, OptionsSelectTheItemAndSideListTheSide) {
     form->cmbSide->setListIndex(1);
     EXPECT_EQ(form->NoteSide, 1);
     EXPECT_EQ(form->repaints, 5);
-    EXPECT_EQ(reports, 0);
+    EXPECT_TRUE(reporter.reports.empty());
 }
 
 // An entry whose plug-in is gone: the load is reported, the page is redrawn all the same.
@@ -264,12 +258,11 @@ TEST_F(Window, SelectingACurrencyWhosePluginIsGoneReportsAndRepaints) {
     form->show();
     form->cmbAuswahl->AddItem("Lorvex");
     EXPECT_EQ(form->repaints, 2);
-    std::vector<QString> reported;
-    rt::setReporter([&](const QString& m, const QString& p) {
-        reported.push_back(m + "." + p + " " + QString::number(rt::currentError().number));
-        return int16_t(rt::Leave);
-    });
+    rt::testing::ScriptedReporter scripted;
     form->cmbAuswahl->setListIndex(0);
+    std::vector<QString> reported;
+    for (const auto& r : scripted.reports)
+        reported.push_back(r.module + "." + r.procedure + " " + QString::number(r.error.number));
     EXPECT_EQ(reported, std::vector<QString>{"frmLorvex.CreatePicture 429"});
     EXPECT_EQ(form->repaints, 3);
 }

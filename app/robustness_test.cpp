@@ -402,11 +402,8 @@ TEST(NoPrinter, TheWindowReportsAndGoesOnWhateverTheChoice) {
         const int16_t choice = c.choice;
         SCOPED_TRACE(choice == rt::Ignore ? "go on after each error" : "leave each procedure");
         forms::setPrinter(missingPrinter());
-        std::vector<std::pair<QString, int32_t>> reports;
-        rt::setReporter([&](const QString&, const QString& procedure) {
-            reports.emplace_back(procedure, rt::currentError().number);
-            return choice;
-        });
+        ScriptedReporter reporter;
+        reporter.otherwise = choice;
         {
             Watchdog watchdog(60);
             frmLorvexTesting form;
@@ -422,18 +419,17 @@ TEST(NoPrinter, TheWindowReportsAndGoesOnWhateverTheChoice) {
             form.setWindowState(Qt::WindowNoState);
             EXPECT_TRUE(form.isVisible());
         }
-        rt::setReporter({});
         forms::setPrinter(nullptr);
 
         // Only the printer error is reported, by the procedures that ask the printer; the values
         // it leaves unset cause no further error.
-        ASSERT_FALSE(reports.empty());
+        ASSERT_FALSE(reporter.reports.empty());
         std::set<std::string> procedures;
-        for (const auto& [procedure, number] : reports) {
-            EXPECT_EQ(number, rt::err::PrinterError) << procedure.toStdString();
-            procedures.insert(procedure.toStdString());
+        for (const auto& r : reporter.reports) {
+            EXPECT_EQ(r.error.number, rt::err::PrinterError) << r.procedure.toStdString();
+            procedures.insert(r.procedure.toStdString());
         }
         EXPECT_EQ(procedures, c.reportingProcedures);
-        EXPECT_LT(reports.size(), 2000u);
+        EXPECT_LT(reporter.reports.size(), 2000u);
     }
 }

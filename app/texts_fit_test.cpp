@@ -11,6 +11,7 @@
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TextFit.h"
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/App.h"
 
 #include <QDesktopServices>
@@ -82,11 +83,7 @@ protected:
             ASSERT_TRUE(QFile::copy(bin + u'/' + QLatin1String(name),
                                     folder.filePath(QLatin1String(name))));
         sys::App::setPathForTesting(folder.path());
-        rt::setReporter([](const QString& m, const QString& p) {
-            ADD_FAILURE() << "error " << rt::currentError().number << " in " << qPrintable(m) << '.'
-                          << qPrintable(p);
-            return int16_t(rt::Leave);
-        });
+        reporter = std::make_unique<rt::testing::NoReports>();
         form = std::make_unique<frmLorvexTesting>();
     }
     void TearDown() override {
@@ -95,7 +92,7 @@ protected:
             form->Form_QueryUnload(cancel, 1);
         }
         form.reset();
-        rt::setReporter({});
+        reporter.reset();
         sys::App::setPathForTesting(QString());
         forms::setPrinter(nullptr);
     }
@@ -109,6 +106,7 @@ protected:
 
     QTemporaryDir folder;
     std::unique_ptr<frmLorvexTesting> form;
+    std::unique_ptr<rt::testing::NoReports> reporter;
     QStringList problems;
     QStringList measured;
 };

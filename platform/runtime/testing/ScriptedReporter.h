@@ -4,6 +4,8 @@
 // is used up.
 #include "platform/runtime/Trap.h"
 
+#include <gtest/gtest.h>
+
 #include <deque>
 #include <functional>
 #include <vector>
@@ -37,6 +39,17 @@ struct ScriptedReporter {
     ScriptedReporter(const ScriptedReporter&) = delete;
     ScriptedReporter& operator=(const ScriptedReporter&) = delete;
     ~ScriptedReporter() { rt::setReporter(std::move(previous)); }
+};
+
+// A reporter under which no report is expected: each one fails the test with its error and
+// place, and leaves the procedure.
+struct NoReports : ScriptedReporter {
+    NoReports() {
+        whileOpen = [](const Report& r) {
+            ADD_FAILURE() << "error " << r.error.number << " in " << qPrintable(r.module) << '.'
+                          << qPrintable(r.procedure) << " line " << r.error.line;
+        };
+    }
 };
 
 } // namespace rt::testing
