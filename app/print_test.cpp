@@ -9,6 +9,7 @@
 #include "platform/forms/Printer.h"
 #include "platform/forms/QtPrinter.h"
 #include "platform/forms/testing/CupsJobs.h"
+#include "platform/forms/testing/ModalDriver.h"
 #include "platform/forms/testing/PdfPages.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
@@ -42,23 +43,8 @@ namespace {
 using apptest::cellColour;
 using apptest::colouredSheet;
 
-// A message box of the copies box would block the print; close it and fail instead.
-struct NoModalWindow {
-    QTimer timer;
-    NoModalWindow() {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            if (QWidget* w = QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "unexpected modal window: " << w->metaObject()->className();
-                w->close();
-            }
-        });
-        timer.start();
-    }
-};
-
 // A4 with a printable area of 201.5 x 287.2 mm and 5 mm margins: 7 notes of value 1 or 2,
-// 10 coin strips.
+// 9 coin strips.
 class RecordedPrint : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,7 +69,9 @@ protected:
     }
     void print(const QString& copies) {
         form->txtCopy->setText(copies);
-        NoModalWindow guard;
+        // A message box of the copies box would block the print: it is closed, and the test fails.
+        forms::testing::ModalDriver guard(20);
+        guard.closingLeftovers();
         form->PicBut_click(0);
     }
 
