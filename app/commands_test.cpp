@@ -7,6 +7,7 @@
 #include "platform/runtime/testing/ScriptedReporter.h"
 
 #include "platform/forms/Printer.h"
+#include "platform/forms/testing/ModalDriver.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TestApp.h"
 #include "platform/system/App.h"
@@ -36,41 +37,8 @@ namespace {
 
 // Acts on every modal window and pop-up menu as it comes up; one still up after 10 s is closed
 // and the test fails.
-class Person {
-public:
-    explicit Person(std::function<void(QWidget*)> act) : m_act(std::move(act)) {
-        m_poll.setInterval(10);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activePopupWidget();
-            if (!w)
-                w = QApplication::activeModalWidget();
-            if (!w) {
-                m_current = nullptr;
-                return;
-            }
-            if (w == m_current)
-                return;
-            m_current = w;
-            // Acting may open the next modal window; this timer must keep running meanwhile.
-            QTimer::singleShot(0, w, [this, w] { m_act(w); });
-        });
-        m_poll.start();
-        QObject::connect(&m_watchdog, &QTimer::timeout, [] {
-            while (QWidget* w = QApplication::activePopupWidget()
-                                    ? QApplication::activePopupWidget()
-                                    : QApplication::activeModalWidget()) {
-                ADD_FAILURE() << "a window was left open: " << w->metaObject()->className();
-                w->close();
-            }
-        });
-        m_watchdog.start(10000);
-    }
-
-private:
-    std::function<void(QWidget*)> m_act;
-    QWidget* m_current = nullptr;
-    QTimer m_poll;
-    QTimer m_watchdog;
+struct Person : forms::testing::ModalDriver {
+    explicit Person(Act act) : ModalDriver(10000) { onEveryWindow(std::move(act)); }
 };
 
 QString settingsFile() {

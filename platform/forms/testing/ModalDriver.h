@@ -1,7 +1,9 @@
 #pragma once
 // Works modal windows as a person would: each step waits until the active modal window matches
 // it, then acts on it (clicks a button, reads a text). A step that waits longer than the timeout
-// fails the test and hides the modal window, so that the test ends and reports.
+// fails the test and hides the modal window, so that the test ends and reports. Or, with
+// onEveryWindow, acts on each modal window and pop-up menu as it comes up, however many come;
+// one still up after the timeout is closed and fails the test.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QObject>
@@ -39,6 +41,11 @@ public:
         return *this;
     }
 
+    ModalDriver& onEveryWindow(Act act) {
+        m_every = std::move(act);
+        return *this;
+    }
+
     bool finished() const { return m_steps.empty() && !m_pending; }
 
 private:
@@ -48,7 +55,39 @@ private:
         Act act;
     };
 
+    // Each new window once; the same window up too long is closed.
+    void pollEvery() {
+        QWidget* w = QApplication::activePopupWidget();
+        if (!w)
+            w = QApplication::activeModalWidget();
+        if (!w) {
+            m_current = nullptr;
+            m_waitedMs = 0;
+            return;
+        }
+        if (w != m_current) {
+            m_current = w;
+            m_waitedMs = 0;
+            // Acting may open the next window; the poll must keep running meanwhile.
+            QTimer::singleShot(0, w, [this, target = QPointer<QWidget>(w)] {
+                if (target)
+                    m_every(target);
+            });
+            return;
+        }
+        m_waitedMs += PollMs;
+        if (m_waitedMs > m_timeoutMs) {
+            ADD_FAILURE() << "a window was left open: " << w->metaObject()->className();
+            w->close();
+            m_waitedMs = 0;
+        }
+    }
+
     void poll() {
+        if (m_every) {
+            pollEvery();
+            return;
+        }
         QWidget* w = QApplication::activeModalWidget();
         const bool up = w && w->isVisible();
         if (m_givenUp) {
@@ -94,6 +133,8 @@ private:
     bool m_pending = false;
     bool m_givenUp = false;
     bool m_closeLeftovers = false;
+    Act m_every;
+    QWidget* m_current = nullptr;
     int m_timeoutMs;
     int m_waitedMs = 0;
 };
