@@ -2,6 +2,7 @@
 
 #include "platform/com/Module.h"
 #include "platform/com/TypeLib.h"
+#include "platform/system/FileWrites.h"
 #include "platform/system/PrivateFolder.h"
 
 #include <QDir>
@@ -71,26 +72,12 @@ QByteArray serialize(const Entries& entries) {
     return out;
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n =
-            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 bool replaceStore(const QString& path, const QByteArray& bytes) {
     QByteArray temp = QFile::encodeName(path) + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool ok = ::fchmod(fd, 0600) == 0 && writeAll(fd, bytes) && ::fsync(fd) == 0;
+    const bool ok = ::fchmod(fd, 0600) == 0 && sys::writeAll(fd, bytes) == 0 && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !ok ||
         ::rename(temp.constData(), QFile::encodeName(path).constData()) != 0) {
         ::unlink(temp.constData());

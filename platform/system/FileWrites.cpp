@@ -52,19 +52,7 @@ public:
     off_t sizeAtOpen() const { return m_size; }
 
     // Writes all bytes at the file's current position; the errno of a failure, else 0.
-    int writeAll(const QByteArray& bytes) {
-        qsizetype done = 0;
-        while (done < bytes.size()) {
-            const ssize_t n =
-                ::write(m_fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return n < 0 ? errno : ENOSPC;
-            done += n;
-        }
-        return 0;
-    }
+    int writeAll(const QByteArray& bytes) { return sys::writeAll(m_fd, bytes); }
 
     void close() {
         const int fd = m_fd;
@@ -115,6 +103,20 @@ void requireRegularOrMissing(const QString& path) {
     ::close(fd);
     if (!regular)
         failNotRegular(path);
+}
+
+int writeAll(int fd, const QByteArray& bytes) {
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += n;
+    }
+    return 0;
 }
 
 } // namespace sys

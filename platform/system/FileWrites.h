@@ -15,6 +15,10 @@ void appendWhole(const QString& path, const QByteArray& bytes);
 // that cannot take all of them is left empty.
 void replaceContents(const QString& path, const QByteArray& bytes);
 
+// Writes all bytes at fd's position, going on after interruptions; 0, or the errno of the
+// failure (ENOSPC for a write that took nothing).
+int writeAll(int fd, const QByteArray& bytes);
+
 // Raises 75 when something other than a regular file stands at path (a link to a regular file
 // is accepted); a missing file (or folder) is fine. Opening never waits.
 void requireRegularOrMissing(const QString& path);
