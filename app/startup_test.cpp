@@ -1,6 +1,7 @@
 // The main window's start-up, plug-in host, texts and shut-down, run on real plug-in libraries
 // copied into a temporary program folder.
 #include "app/frmInfo.h"
+#include "app/testing/FreshProgram.h"
 #include "app/testing/frmLorvexTesting.h"
 
 #include "app/Globals.h"
@@ -147,12 +148,7 @@ class Window : public ::testing::Test {
 protected:
     void SetUp() override {
         forms::testing::testApp();
-        sys::App::setTitle(QStringLiteral("Lorvex"));
-        sys::App::setVersion(2, 10, 244);
-        forms::setPrinter(std::make_unique<forms::testing::RecordingPrinter>());
-        AppPath.clear();
-        LangFile.clear();
-        LangOffset = 0;
+        apptest::freshProgram();
         QFile::remove(settingsFile());
         QFile::remove(tmpLng());
         QFile::remove(registrationLog());

@@ -1,6 +1,7 @@
 // Every window of the program in each language, shown as a person meets it: each text measured
 // with its control's own font against the room its control gives it.
 #include "app/frmInfo.h"
+#include "app/testing/FreshProgram.h"
 #include "app/testing/frmLorvexTesting.h"
 
 #include "app/Globals.h"
@@ -63,12 +64,7 @@ class TextsFit : public ::testing::TestWithParam<LanguageCase> {
 protected:
     void SetUp() override {
         errtest::app();
-        sys::App::setTitle(QStringLiteral("Lorvex"));
-        sys::App::setVersion(2, 10, 244);
-        forms::setPrinter(std::make_unique<forms::testing::RecordingPrinter>());
-        AppPath.clear();
-        LangFile.clear();
-        LangOffset = 0;
+        apptest::freshProgram();
         const QString settings =
             qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Lorvex/Lorvex.ini");
         QDir().mkpath(QFileInfo(settings).path());

@@ -8,17 +8,10 @@
 set -uo pipefail
 cmake=$1 build=$2 launcher_source=$3
 
-for tool in xvfb-run xdotool desktop-file-validate dpkg-deb dpkg-shlibdeps readelf file; do
-  command -v "$tool" >/dev/null || {
-    echo "FAIL: $tool is missing (scripts/setup installs it)"
-    exit 1
-  }
-done
+source "$(dirname "$0")/test-lib.sh"
+require_tools xvfb-run xdotool desktop-file-validate dpkg-deb dpkg-shlibdeps readelf file
 # Everything below runs with a private X server of its own.
-if [ -z "${LORVEX_INSTALL_TEST_DISPLAY:-}" ]; then
-  export LORVEX_INSTALL_TEST_DISPLAY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
-fi
+run_on_private_display "$@"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lorvex-install.XXXXXX")
 pid=

@@ -29,18 +29,10 @@ if [ -z "${LORVEX_CUPS_PDF_ROOT:-}" ] || [ -z "${LORVEX_CUPS_QUEUE:-}" ]; then
   echo "SKIPPED"
   exit 77
 fi
-for tool in xvfb-run xdotool xwd pdfinfo pdftoppm ipptool lpstat; do
-  command -v "$tool" >/dev/null || {
-    echo "FAIL: $tool is missing (scripts/setup installs it)"
-    exit 1
-  }
-done
-
+source "$(dirname "$0")/../../cmake/test-lib.sh"
+require_tools xvfb-run xdotool xwd pdfinfo pdftoppm ipptool lpstat
 # Everything below runs on a private X server of its own.
-if [ -z "${LORVEX_E2E_DISPLAY_READY:-}" ]; then
-  export LORVEX_E2E_DISPLAY_READY=1
-  exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash "$0" "$@"
-fi
+run_on_private_display "$@"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lorvex-e2e.XXXXXX")
 rm -rf "$shots"

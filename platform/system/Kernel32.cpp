@@ -1,23 +1,14 @@
 #include "platform/system/Kernel32.h"
 
-#include "platform/system/LibraryFile.h"
 #include "platform/system/PrivateFolder.h"
 
 #include <QFile>
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <unordered_set>
 
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,131 +115,6 @@ uint32_t GetTempPathA(uint32_t bufferLength, QString& buffer) {
     if (need > bufferLength || need > buffer.size())
         return static_cast<uint32_t>(need);
     return copyOut(path, buffer, bufferLength);
-}
-
-// ---------------------------------------------------------------- libraries
-
-HMODULE LoadLibraryA(const char* fileName) {
-    if (!fileName || !std::strchr(fileName, '/') || !isCompleteLibraryFile(fileName))
-        return nullptr;
-    HMODULE module = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-    if (!module)
-        ::dlerror();
-    return module;
-}
-
-FARPROC GetProcAddress(HMODULE module, const char* procName) {
-    if (!module || !procName)
-        return nullptr;
-    return reinterpret_cast<FARPROC>(::dlsym(module, procName));
-}
-
-bool FreeLibrary(HMODULE module) {
-    return module && ::dlclose(module) == 0;
-}
-
-// ---------------------------------------------------------------- threads
-
-namespace {
-
-// What a thread's handles and the thread itself share; it lives as long as either needs it.
-struct ThreadState {
-    std::mutex mutex;
-    std::condition_variable changed;
-    pid_t id = 0;
-    bool ended = false;
-};
-
-struct StartBlock {
-    std::shared_ptr<ThreadState> state;
-    LPTHREAD_START_ROUTINE start;
-    void* parameter;
-};
-
-void* threadMain(void* arg) {
-    std::unique_ptr<StartBlock> block(static_cast<StartBlock*>(arg));
-    ThreadState& state = *block->state;
-    {
-        std::lock_guard lock(state.mutex);
-        state.id = ::gettid();
-    }
-    state.changed.notify_all();
-    const uint32_t exitCode = block->start(block->parameter);
-    {
-        std::lock_guard lock(state.mutex);
-        state.ended = true;
-    }
-    state.changed.notify_all();
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(exitCode));
-}
-
-std::mutex g_handlesMutex;
-std::unordered_set<KernelObject*> g_openHandles;
-
-} // namespace
-
-struct KernelObject {
-    std::shared_ptr<ThreadState> thread;
-};
-
-namespace {
-std::shared_ptr<ThreadState> threadOf(HANDLE handle) {
-    std::lock_guard lock(g_handlesMutex);
-    return g_openHandles.contains(handle) ? handle->thread : nullptr;
-}
-} // namespace
-
-HANDLE CreateThread(LPTHREAD_START_ROUTINE start, void* parameter, uint32_t* threadId) {
-    if (!start)
-        return nullptr;
-    auto state = std::make_shared<ThreadState>();
-    auto* block = new StartBlock{state, start, parameter};
-
-    // Nobody joins: the end is told through the shared state, so a thread that is never
-    // waited for leaves nothing behind.
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    const int rc = pthread_create(&thread, &attr, threadMain, block);
-    pthread_attr_destroy(&attr);
-    if (rc != 0) {
-        delete block;
-        return nullptr;
-    }
-    {
-        std::unique_lock lock(state->mutex);
-        state->changed.wait(lock, [&] { return state->id != 0; });
-        if (threadId)
-            *threadId = static_cast<uint32_t>(state->id);
-    }
-    auto* handle = new KernelObject{state};
-    std::lock_guard lock(g_handlesMutex);
-    g_openHandles.insert(handle);
-    return handle;
-}
-
-uint32_t WaitForSingleObject(HANDLE handle, uint32_t milliseconds) {
-    std::shared_ptr<ThreadState> state = threadOf(handle);
-    if (!state)
-        return WaitFailed;
-    std::unique_lock lock(state->mutex);
-    auto ended = [&] { return state->ended; };
-    if (milliseconds == Infinite) {
-        state->changed.wait(lock, ended);
-        return WaitObject0;
-    }
-    return state->changed.wait_for(lock, std::chrono::milliseconds(milliseconds), ended)
-               ? WaitObject0
-               : WaitTimeout;
-}
-
-bool CloseHandle(HANDLE handle) {
-    std::lock_guard lock(g_handlesMutex);
-    if (!g_openHandles.erase(handle))
-        return false;
-    delete handle;
-    return true;
 }
 
 } // namespace sys

@@ -6,10 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -282,54 +279,4 @@ TEST(GetTempPathA, APathThatDoesNotFitLeavesTheBufferAlone) {
     QString buffer(256, u' ');
     EXPECT_EQ(GetTempPathA(256, buffer), uint32_t(deep.size() + 9)); // "/lorvex/" and its NUL
     EXPECT_EQ(buffer, QString(256, u' '));
-}
-
-TEST(LoadLibraryA, OnlyFullPaths) {
-    // The C library is on every library path, yet a bare name is not searched for.
-    EXPECT_EQ(LoadLibraryA("libc.so.6"), nullptr);
-    EXPECT_EQ(LoadLibraryA("/no/such/library.so"), nullptr);
-    EXPECT_EQ(LoadLibraryA(nullptr), nullptr);
-}
-
-namespace {
-std::atomic<pid_t> g_ranOn{0};
-std::atomic<bool> g_release{false};
-
-uint32_t recordThread(void* parameter) {
-    g_ranOn = ::gettid();
-    return parameter ? 1 : 0;
-}
-uint32_t waitForRelease(void*) {
-    while (!g_release)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    g_ranOn = ::gettid();
-    return 0;
-}
-} // namespace
-
-TEST(CreateThread, RunsOnItsOwnThreadAndCanBeWaitedFor) {
-    uint32_t id = 0;
-    HANDLE h = CreateThread(recordThread, nullptr, &id);
-    ASSERT_NE(h, nullptr);
-    EXPECT_EQ(WaitForSingleObject(h, 5000), WaitObject0);
-    EXPECT_EQ(g_ranOn.load(), pid_t(id));
-    EXPECT_NE(g_ranOn.load(), ::gettid());
-    EXPECT_TRUE(CloseHandle(h));
-    EXPECT_FALSE(CloseHandle(h));
-    EXPECT_EQ(WaitForSingleObject(h, 10), WaitFailed);
-}
-
-TEST(CreateThread, WaitRunsOutAndTheThreadOutlivesItsHandle) {
-    g_ranOn = 0;
-    g_release = false;
-    HANDLE h = CreateThread(waitForRelease, nullptr, nullptr);
-    ASSERT_NE(h, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(WaitForSingleObject(h, 200), WaitTimeout);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(190));
-    EXPECT_TRUE(CloseHandle(h));
-    g_release = true;
-    for (int i = 0; i < 400 && g_ranOn == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_NE(g_ranOn.load(), 0);
 }
