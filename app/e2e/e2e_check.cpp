@@ -243,8 +243,9 @@ int preview(const QStringList& args) {
 
 // --- The default printer ------------------------------------------------------------------------
 
-// The run expects the A4 queue of scripts/cups-pdf-printer: A4 paper with a printable area inset
-// by a few millimetres, on which six notes of value 50 fit below each other.
+// The run expects the plain A4 queue of scripts/cups-pdf-printer as the default printer: A4 paper
+// printable to its edges (Qt's own default margins inset it here by a few millimetres), on which
+// six notes of value 50 fit below each other.
 int printer(const QStringList& args) {
     if (!args.isEmpty())
         return 2;
