@@ -196,8 +196,11 @@ TEST(SaveResItemToDisk, RefusesWhatIsNoOwnRegularFile) {
 }
 
 TEST(SaveResItemToDisk, RefusesAnotherUsersFile) {
-    if (::geteuid() != 0)
+    if (::geteuid() != 0) {
+        if (qEnvironmentVariableIsSet("LORVEX_TEST_STRICT"))
+            FAIL() << "handing a file to another user needs root: run the tests as root";
         GTEST_SKIP() << "handing a file to another user needs root";
+    }
     ScriptedReporter reporter;
     const QString path = GetTempDir() + QStringLiteral("~tmp.lng");
     writeFile(path, "planted");

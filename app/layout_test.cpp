@@ -10,6 +10,8 @@
 
 #include "platform/forms/testing/TestApp.h"
 #include <QApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 
 #include <gtest/gtest.h>
@@ -267,14 +269,19 @@ TEST_F(Window, SelectingACurrencyWhosePluginIsGoneReportsAndRepaints) {
     EXPECT_EQ(form->repaints, 3);
 }
 
-// Saves what the window shows when LORVEX_SCREENSHOT names a file (for looking at it).
+// Saves what the window shows, for looking at it: to the file LORVEX_SCREENSHOT names, else into
+// the build folder. What is saved reads back as the whole window.
 TEST_F(Window, Screenshot) {
-    const QByteArray file = qgetenv("LORVEX_SCREENSHOT");
+    QString file = qEnvironmentVariable("LORVEX_SCREENSHOT");
     if (file.isEmpty())
-        GTEST_SKIP() << "LORVEX_SCREENSHOT not set";
+        file = QStringLiteral(LORVEX_LAYOUT_SHOT);
     form->show();
     QApplication::processEvents();
-    ASSERT_TRUE(form->grab().save(QString::fromLocal8Bit(file)));
+    const QPixmap shot = form->grab();
+    ASSERT_TRUE(shot.save(file));
+    const QImage saved(file);
+    EXPECT_EQ(saved.size(), shot.size());
+    EXPECT_EQ(saved.size(), form->size() * shot.devicePixelRatio());
 }
 
 } // namespace

@@ -13,7 +13,7 @@
 # values and the coin strip print whole inside its printable area.
 #
 # Screenshots go to SHOTS_DIR (kept after the run). Exit 77 when the printer queues of
-# scripts/test are not there (a failure under CI).
+# scripts/test are not there (a failure under scripts/test).
 set -uo pipefail
 
 if [ $# -ne 5 ]; then
@@ -25,7 +25,7 @@ bin=$1 fixtures=$2 check=$3 artwork=$4 shots=$5
 if [ -z "${LORVEX_CUPS_PDF_ROOT:-}" ] || [ -z "${LORVEX_CUPS_QUEUE:-}" ]; then
   echo "the printer queues of scripts/test are not set up, so there is no cups-pdf printer whose"
   echo "pages this test can read back; scripts/test starts them (scripts/cups-pdf-printer)."
-  [ -n "${CI:-}" ] && { echo "FAIL: under CI this test must run"; exit 1; }
+  [ -n "${LORVEX_TEST_STRICT:-}" ] && { echo "FAIL: under scripts/test this test must run"; exit 1; }
   echo "SKIPPED"
   exit 77
 fi
@@ -336,8 +336,11 @@ cat >"$work/jobs.test" <<'EOF'
   DISPLAY job-state
 }
 EOF
+# The scheduler of scripts/test listens on a socket, whose path goes escaped into the host part.
+ipp_server=${CUPS_SERVER:-localhost}
+ipp_server=${ipp_server//\//%2F}
 jobs() {
-  ipptool -c "ipp://localhost/printers/${1:-$printer_name}" "$work/jobs.test" 2>/dev/null |
+  ipptool -c "ipp://$ipp_server/printers/${1:-$printer_name}" "$work/jobs.test" 2>/dev/null |
     grep -E '^[0-9]+,'
 }
 last_job_of() {

@@ -38,20 +38,31 @@ inline QString cupsQueuesMissing(const QString& defaultPrinter) {
 
 } // namespace forms::testing
 
-// Skips a test that needs the test queues outside scripts/test; under CI it fails instead, so a
-// run never passes without printing.
+// Skips a test that needs the test queues outside scripts/test; under scripts/test (which sets
+// LORVEX_TEST_STRICT) it fails instead, so a run never passes without printing.
 #define LORVEX_REQUIRE_CUPS_QUEUES()                                                               \
     do {                                                                                           \
         const QString why_ =                                                                       \
             forms::testing::cupsQueuesMissing(QPrinterInfo::defaultPrinter().printerName());       \
         if (!why_.isEmpty()) {                                                                     \
-            if (qEnvironmentVariableIsSet("CI"))                                                   \
+            if (qEnvironmentVariableIsSet("LORVEX_TEST_STRICT"))                                   \
                 FAIL() << why_.toStdString();                                                      \
             GTEST_SKIP() << why_.toStdString();                                                    \
         }                                                                                          \
     } while (false)
 
 namespace forms::testing {
+
+// The IPP address of a printer on the scheduler the CUPS clients use: CUPS_SERVER names a socket
+// (its path goes into the host part, escaped) or a host; without it, the local scheduler.
+inline QString cupsPrinterUri(const QString& printer) {
+    QString server = qEnvironmentVariable("CUPS_SERVER");
+    if (server.isEmpty())
+        server = QStringLiteral("localhost");
+    else if (server.startsWith(u'/'))
+        server.replace(u'/', QStringLiteral("%2F"));
+    return QStringLiteral("ipp://%1/printers/%2").arg(server, printer);
+}
 
 // The copy count CUPS holds for the completed job of that title (1 when the job carries none);
 // nothing until the job has completed.
@@ -75,9 +86,7 @@ inline std::optional<int> completedJobCopies(const QString& printer, const QStri
             "}\n");
     f.close();
     QProcess p;
-    p.start(
-        QStringLiteral("ipptool"),
-        {QStringLiteral("-c"), QStringLiteral("ipp://localhost/printers/") + printer, testFile});
+    p.start(QStringLiteral("ipptool"), {QStringLiteral("-c"), cupsPrinterUri(printer), testFile});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return std::nullopt;
     for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
