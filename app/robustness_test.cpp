@@ -14,6 +14,7 @@
 #include "platform/forms/testing/TestApp.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/testing/Errors.h"
+#include "platform/runtime/testing/Files.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/App.h"
 
@@ -33,6 +34,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using rt::testing::readFile;
 using rt::testing::ScriptedReporter;
 
 namespace {
@@ -51,11 +53,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
