@@ -63,7 +63,7 @@ namespace {
 
 // A program folder of its own: the platform libraries, which a plug-in finds beside itself.
 QString programFolder(const QTemporaryDir& dir) {
-    for (const char* library : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so"})
+    for (const char* library : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so.1"})
         EXPECT_TRUE(QFile::copy(binDir() + QLatin1Char('/') + QLatin1String(library),
                                 dir.filePath(QLatin1String(library))));
     return dir.path();

@@ -67,7 +67,7 @@ protected:
         file.close();
         // The program's folder: the three currencies.
         const QString bin = qEnvironmentVariable("LORVEX_BIN_DIR");
-        for (const char* name : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so",
+        for (const char* name : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so.1",
                                  "liblorvexforms.so", "Lorvex1.dll", "Lorvex2.dll", "Lorvex3.dll"})
             ASSERT_TRUE(QFile::copy(bin + u'/' + QLatin1String(name),
                                     folder.filePath(QLatin1String(name))));

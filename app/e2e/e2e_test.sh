@@ -374,7 +374,7 @@ await_printed() {
 
 # A folder holding a copy of the program, as a user installs it.
 program_files=(Lorvex lorvex-regsvr Lorvex1.dll Lorvex2.dll Lorvex3.dll
-  liblorvexruntime.so liblorvexsystem.so liblorvexcom.so liblorvexforms.so)
+  liblorvexruntime.so liblorvexsystem.so liblorvexcom.so.1 liblorvexforms.so)
 copy_program() {
   mkdir -p "$1"
   for f in "${program_files[@]}"; do
