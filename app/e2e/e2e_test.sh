@@ -50,17 +50,9 @@ shot_no=0
 passed=0
 
 # However the run ends, the program started last does not outlive it.
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null
-    sleep 0.3
-    kill -9 "$pid" 2>/dev/null
-  fi
-}
+cleanup() { end_process "$pid"; }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
-
-now_ms() { date +%s%3N; }
 
 log() { echo "[$(date +%T.%3N)] $*"; }
 
@@ -89,11 +81,7 @@ fail() {
   fi
   echo "windows of the program:"
   list_windows | sed 's/^/  /'
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null
-    sleep 0.5
-    kill -9 "$pid" 2>/dev/null
-  fi
+  end_process "$pid"
   for f in "$work"/run*.log; do
     [ -s "$f" ] && { echo "--- $f"; tail -n 30 "$f"; }
   done
@@ -120,15 +108,6 @@ list_windows() {
   for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
     echo "$w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/^ *//p' | tr '\n' ' ')"
   done
-}
-
-# Visible windows of the program whose title matches the pattern (all when it is empty).
-windows() {
-  if [ -n "$1" ]; then
-    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null
-  else
-    xdotool search --onlyvisible --pid "$pid" 2>/dev/null
-  fi
 }
 
 # Whether window $1 of the program is on the screen.
