@@ -10,6 +10,7 @@
 set -uo pipefail
 cmake=$1 build=$2 launcher_source=$3
 
+# shellcheck source=cmake/test-lib.sh
 source "$(dirname "$0")/test-lib.sh"
 require_tools xvfb-run xdotool desktop-file-validate dpkg-deb dpkg-shlibdeps readelf file lintian
 # Everything below runs with a private X server of its own.
@@ -17,6 +18,7 @@ run_on_private_display "$@"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lorvex-install.XXXXXX")
 pid=
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
   # The program started here does not outlive the test.
   end_process "$pid"
@@ -59,14 +61,15 @@ platform="liblorvexruntime.so liblorvexsystem.so liblorvexcom.so.1 liblorvexform
 # Every installed binary looks for libraries in its own folder only: a run path of $ORIGIN
 # alone, never a folder of the build machine or the working folder; and it is stripped.
 check_binaries() {
-  local root=$1 f runpath count=0
+  local root=$1 f runpath sections count=0
   while IFS= read -r f; do
     readelf -h "$f" >/dev/null 2>&1 || continue
     count=$((count + 1))
     runpath=$(readelf -d "$f" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
     # shellcheck disable=SC2016 # the literal $ORIGIN
     [ "$runpath" = '$ORIGIN' ] || fail "${f#"$root"/} has run path '$runpath', not \$ORIGIN alone"
-    [ -z "$(readelf -S "$f" | grep -e '\.symtab' -e '\.debug_')" ] || fail "${f#"$root"/} is not stripped"
+    sections=$(readelf -S "$f")
+    grep -q -e '\.symtab' -e '\.debug_' <<<"$sections" && fail "${f#"$root"/} is not stripped"
   done < <(find "$root" -type f)
   [ "$count" -ge 5 ] || fail "only $count binaries found under $root"
 }
@@ -112,6 +115,7 @@ done
 fake=$work/fake
 mkdir -p "$fake/bin" "$fake/lib/lorvex" "$work/path"
 cp "$launcher_source" "$fake/bin/lorvex"
+# shellcheck disable=SC2016 # written as it stands, for the stand-in to expand
 printf '#!/bin/sh\necho "$0|$#|$1|$2"\n' >"$fake/lib/lorvex/Lorvex"
 chmod +x "$fake/bin/lorvex" "$fake/lib/lorvex/Lorvex"
 ln -s "$fake/bin/lorvex" "$work/path/lorvex"
@@ -130,6 +134,7 @@ chmod -R a-w "$moved"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   # Root writes anywhere; without the two capabilities that override file modes it obeys them.
+  # shellcheck disable=SC2054 # one argument: the capabilities to drop
   as_user=(setpriv --bounding-set -dac_override,-dac_read_search)
   "${as_user[@]}" true || fail "setpriv cannot drop the capabilities that override file modes"
 fi
@@ -137,6 +142,7 @@ state_log=$HOME/.local/state/lorvex/Lorvex.EPT
 [ -z "${XDG_STATE_HOME:-}" ] || state_log=$XDG_STATE_HOME/lorvex/Lorvex.EPT
 # Clicks at x, y inside window $1.
 click_in() {
+  # shellcheck disable=SC2034 # what the eval below sets, kept local
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
@@ -185,6 +191,7 @@ run_program() {
   [ "$(grep -c '^Lorvex[123]\.clsPicture=' "$store" 2>/dev/null)" -eq 3 ] ||
     fail "the three plug-ins are not registered while the program runs"
   # The end button: third in the tool strip along the right edge (1.15 times 38 pixels wide).
+  # shellcheck disable=SC2034 # what the eval below sets, kept local
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$main")"
   click_in "$main" "$(awk -v w="$WIDTH" 'BEGIN { printf "%d", w - 1.15 * 38 + 0.5 + 23 }')" 125
@@ -214,7 +221,8 @@ if [ -f "$deb" ]; then
   dpkg-deb -c "$deb"
   dpkg-deb -x "$deb" "$work/unpacked"
   packaged=$(files_of "$work/unpacked")
-  want=$( (sed 's|^|usr/|' <<<"$actual"; echo usr/share/lintian/overrides/lorvex) | LC_ALL=C sort)
+  mapfile -t installed <<<"$actual"
+  want=$(printf 'usr/%s\n' "${installed[@]}" usr/share/lintian/overrides/lorvex | LC_ALL=C sort)
   [ "$packaged" = "$want" ] || fail "package files differ from the install:
 $(diff <(echo "$want") <(echo "$packaged"))"
   check_binaries "$work/unpacked"

@@ -24,6 +24,7 @@ run_on_private_display() {
 now_ms() { date +%s%3N; }
 
 # Visible windows of process $pid whose title matches the pattern $1 (all when it is empty).
+# shellcheck disable=SC2154 # pid: the caller's program
 windows() {
   if [ -n "$1" ]; then
     xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null
