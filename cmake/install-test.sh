@@ -222,7 +222,7 @@ if [ -f "$deb" ]; then
   dpkg-deb -x "$deb" "$work/unpacked"
   packaged=$(files_of "$work/unpacked")
   mapfile -t installed <<<"$actual"
-  want=$(printf 'usr/%s\n' "${installed[@]}" usr/share/lintian/overrides/lorvex | LC_ALL=C sort)
+  want=$( (printf 'usr/%s\n' "${installed[@]}"; echo usr/share/lintian/overrides/lorvex) | LC_ALL=C sort)
   [ "$packaged" = "$want" ] || fail "package files differ from the install:
 $(diff <(echo "$want") <(echo "$packaged"))"
   check_binaries "$work/unpacked"
