@@ -2,6 +2,7 @@
 
 #include "app/Allgemein.h"
 #include "app/Globals.h"
+#include "platform/runtime/testing/Files.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/Resources.h"
 #include "resources/language.h"
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using rt::testing::readFile;
 using rt::testing::ScriptedReporter;
 
 namespace {
@@ -86,11 +88,6 @@ QByteArray expectedTable() {
     return table;
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -120,7 +117,7 @@ TEST(SaveResItemToDisk, WritesTheTableByteForByte) {
     const QString path = GetTempDir() + QStringLiteral("~tmp.lng");
     ASSERT_FALSE(QFile::exists(path));
     EXPECT_EQ(SaveResItemToDisk(1000, QStringLiteral("CUSTOM"), path), 0);
-    EXPECT_EQ(readAll(path), expectedTable());
+    EXPECT_EQ(readFile(path), expectedTable());
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -134,7 +131,7 @@ TEST(SaveResItemToDisk, OlderLongerFileKeepsItsTailAndLookupsStillWork) {
     const QByteArray older = "[lang]\r\n0103 = Alt\r\n" + QByteArray(3000, 'x');
     writeFile(LangFile, older);
     SaveResItemToDisk(1000, QStringLiteral("CUSTOM"), LangFile);
-    const QByteArray now = readAll(LangFile);
+    const QByteArray now = readFile(LangFile);
     const QByteArray table = expectedTable();
     ASSERT_EQ(now.size(), older.size());
     EXPECT_EQ(now.left(table.size()), table);
@@ -165,7 +162,7 @@ TEST(SaveResItemToDisk, RefusesWhatIsNoOwnRegularFile) {
          },
          75, 50020,
          [&] {
-             EXPECT_EQ(readAll(target), QByteArray("keep me"));
+             EXPECT_EQ(readFile(target), QByteArray("keep me"));
              EXPECT_TRUE(QFileInfo(path).isSymLink());
          }},
         {"symbolic link to nowhere", [&] { QFile::link(target, path); }, 75, 50020,
@@ -206,7 +203,7 @@ TEST(SaveResItemToDisk, RefusesAnotherUsersFile) {
     writeFile(path, "planted");
     ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
     SaveResItemToDisk(1000, QStringLiteral("CUSTOM"), path);
-    EXPECT_EQ(readAll(path), QByteArray("planted"));
+    EXPECT_EQ(readFile(path), QByteArray("planted"));
     ASSERT_EQ(reporter.reports.size(), 1u);
     EXPECT_EQ(reporter.reports[0].error.number, 75);
     QFile::remove(path);

@@ -12,10 +12,10 @@
 #include "platform/forms/testing/TestApp.h"
 #include "platform/system/App.h"
 #include "platform/system/Settings.h"
+#include "platform/system/testing/UrlCatcher.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -261,26 +261,8 @@ TEST(EndButton, RunsTheShutDownOfTheCloseBox) {
 
 // --- The help button and its menu -------------------------------------------------------------
 
-class LinkCatcher : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-};
-
 class HelpMenu : public MainWindow {
 protected:
-    void SetUp() override {
-        MainWindow::SetUp();
-        QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &links, "open");
-        QDesktopServices::setUrlHandler(QStringLiteral("https"), &links, "open");
-    }
-    void TearDown() override {
-        QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-        QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-        MainWindow::TearDown();
-    }
     // Presses the help button and picks the entry from the menu that pops up; the about box, if
     // it comes, is closed with its OK button. Returns the windows seen, in order.
     std::vector<QString> chooseFromHelp(QAction* entry) {
@@ -304,7 +286,7 @@ protected:
         return seen;
     }
 
-    LinkCatcher links;
+    sys::testing::UrlCatcher links;
     QPoint menuAt;
 };
 
@@ -332,7 +314,7 @@ TEST_F(HelpMenu, TheWebAndMailEntriesOpenTheMakersLinks) {
         const auto seen = chooseFromHelp(form.get()->*c.entry);
         // The menu is the only window; the link is open once the button's handler is done.
         EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("mnuHilf")});
-        EXPECT_EQ(links.opened, std::vector<QUrl>{QUrl(QString::fromLatin1(c.link))});
+        EXPECT_EQ(links.opened, QList<QUrl>{QUrl(QString::fromLatin1(c.link))});
     }
     EXPECT_TRUE(reporter.reports.empty());
 }
@@ -350,8 +332,7 @@ TEST_F(HelpMenu, TheAboutEntryShowsTheAboutBoxEachTimeItIsChosen) {
 }
 
 TEST_F(HelpMenu, ALinkThatNothingOpensShowsNothing) {
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    links.release();
     // No program on the search path can take the link.
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QByteArray());
@@ -371,5 +352,3 @@ TEST_F(HelpMenu, ALinkThatNothingOpensShowsNothing) {
 }
 
 } // namespace
-
-#include "commands_test.moc"

@@ -14,6 +14,7 @@
 #include "platform/forms/testing/TestApp.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/testing/Errors.h"
+#include "platform/runtime/testing/Files.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/App.h"
 
@@ -33,6 +34,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using rt::testing::readFile;
 using rt::testing::ScriptedReporter;
 
 namespace {
@@ -53,11 +55,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 } // namespace
 
 // --- Plug-in files ---------------------------------------------------------------------------
@@ -66,7 +63,7 @@ namespace {
 
 // A program folder of its own: the platform libraries, which a plug-in finds beside itself.
 QString programFolder(const QTemporaryDir& dir) {
-    for (const char* library : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so"})
+    for (const char* library : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so.1"})
         EXPECT_TRUE(QFile::copy(binDir() + QLatin1Char('/') + QLatin1String(library),
                                 dir.filePath(QLatin1String(library))));
     return dir.path();

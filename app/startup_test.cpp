@@ -99,7 +99,7 @@ QStringList entries(const frmLorvexTesting& form) {
 
 // The platform's libraries, which a copy of the program needs beside it.
 constexpr const char* PlatformLibraries[] = {"liblorvexruntime.so", "liblorvexsystem.so",
-                                             "liblorvexcom.so", "liblorvexforms.so"};
+                                             "liblorvexcom.so.1", "liblorvexforms.so"};
 
 // A program folder: the platform libraries, then plug-in files copied under the names given
 // ("as" of {from, as}; an empty "as" keeps the name).

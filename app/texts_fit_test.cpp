@@ -14,8 +14,8 @@
 #include "platform/runtime/Trap.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/App.h"
+#include "platform/system/testing/UrlCatcher.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,13 +28,6 @@
 #include <ostream>
 
 namespace {
-
-// Takes the mail link in place of the user's mail program.
-class MailSink : public QObject {
-    Q_OBJECT
-public slots:
-    void open(const QUrl&) {}
-};
 
 // Controls whose text is drawn in another face than the forms' one.
 QStringList familyProblems(const QWidget& window) {
@@ -74,7 +67,7 @@ protected:
         file.close();
         // The program's folder: the three currencies.
         const QString bin = qEnvironmentVariable("LORVEX_BIN_DIR");
-        for (const char* name : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so",
+        for (const char* name : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so.1",
                                  "liblorvexforms.so", "Lorvex1.dll", "Lorvex2.dll", "Lorvex3.dll"})
             ASSERT_TRUE(QFile::copy(bin + u'/' + QLatin1String(name),
                                     folder.filePath(QLatin1String(name))));
@@ -138,8 +131,7 @@ TEST_P(TextsFit, EveryTextOfEveryWindowShowsWhole) {
     EXPECT_TRUE(copies.finished());
 
     // The error dialog with a long description, and its three message boxes.
-    MailSink mail;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+    sys::testing::UrlCatcher mail;
     ErrPtnr::install();
     ErrPtnr& dialog = ErrPtnr::instance();
     auto answer = [&](const QString& window, QMessageBox::StandardButton button) {
@@ -170,7 +162,7 @@ TEST_P(TextsFit, EveryTextOfEveryWindowShowsWhole) {
                                               "asNoBlankAnywhereInsideItSoItCannotWrapAtAll.dll"));
         });
     });
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    mail.release();
     EXPECT_TRUE(driver.finished());
 
     EXPECT_EQ(measured, QStringList({"about box", "main window", "help menu", "copies message",
@@ -188,5 +180,3 @@ INSTANTIATE_TEST_SUITE_P(Languages, TextsFit,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
-
-#include "texts_fit_test.moc"

@@ -2,6 +2,7 @@
 // that step: decoding the same JPEG bytes alone with libjpeg-turbo. The ratio is reported as a
 // counter; the goal is at most 1.3.
 #include "platform/com/Com.h"
+#include "platform/com/ServerExports.h"
 
 #include "JpegDecode.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
         QFile::encodeName(QDir(QStringLiteral(LORVEX_BIN_DIR)).filePath("Lorvex1.dll"));
     void* handle = dlopen(plugin.constData(), RTLD_NOW | RTLD_LOCAL);
     auto reg =
-        handle ? reinterpret_cast<com::HRESULT (*)()>(dlsym(handle, "DllRegisterServer")) : nullptr;
+        handle ? com::serverExport<com::RegisterServerFn>(handle, "DllRegisterServer") : nullptr;
     if (!reg || reg() != com::S_OK) {
         std::fprintf(stderr, "cannot register %s\n", plugin.constData());
         return 1;
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    auto unreg = reinterpret_cast<com::HRESULT (*)()>(dlsym(handle, "DllUnregisterServer"));
+    auto unreg = com::serverExport<com::RegisterServerFn>(handle, "DllUnregisterServer");
     unreg();
     dlclose(handle);
     return 0;

@@ -2,12 +2,19 @@
 
 set(LORVEX_TEST_RUNNER ${CMAKE_CURRENT_LIST_DIR}/run-test.sh)
 
-# add_unit_test(foo_test.cpp [SOURCES more.cpp ...] [LIBS lib ...])
+# lorvex_layer(target)
+# A platform layer library: every symbol it uses must come from a library it links, so a call up
+# the stack (into a layer it does not link) fails at link time instead of at load time.
+function(lorvex_layer target)
+  target_link_options(${target} PRIVATE -Wl,-z,defs)
+endfunction()
+
+# add_unit_test(foo_test.cpp [LIBS lib ...])
 # The test takes its name from the file and runs headless with a private HOME, XDG folders and TMPDIR.
 function(add_unit_test file)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   get_filename_component(name ${file} NAME_WE)
-  add_executable(${name} ${file} ${T_SOURCES})
+  add_executable(${name} ${file})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock ${T_LIBS})
   add_test(NAME ${name} COMMAND ${LORVEX_TEST_RUNNER} $<TARGET_FILE:${name}>)
@@ -216,7 +223,7 @@ function(add_currency_plugin name)
     OUTPUT_NAME ${name} PREFIX "" SUFFIX ".dll" LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR}
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_include_directories(${P_TARGET} PRIVATE ${gen})
-  target_link_libraries(${P_TARGET} PRIVATE lorvexcom)
+  target_link_libraries(${P_TARGET} PRIVATE lorvexcom lorvexsystem lorvexruntime)
   target_link_options(${P_TARGET} PRIVATE -Wl,--no-undefined)
   lorvex_resources(${P_TARGET} GROUP plugin EXPORT
     ENTRIES TYPELIB 1 ${gen}/clsPicture.tlb VERSION 1 ${gen}/version.txt)

@@ -1,27 +1,27 @@
 #!/usr/bin/env bash
-# Installs the build into a temporary prefix and checks what a user gets: exactly the program,
-# its three plug-ins, its registration helper and the platform libraries in <prefix>/lib/lorvex, the launcher in
-# <prefix>/bin, the desktop entry and icons in <prefix>/share, run paths of $ORIGIN only, and a
-# prefix that still works after it is moved; one real start and end of the installed program on
-# a private X server; and the Debian package built from the same build holds the same files.
+# Installs the build (stripped) into a temporary prefix and checks what a user gets: exactly the
+# program, its three plug-ins, its registration helper and the platform libraries in
+# <prefix>/lib/lorvex, the launcher in <prefix>/bin, the desktop entry, icons, copyright and
+# change log in <prefix>/share, run paths of $ORIGIN only, and a prefix that still works after it
+# is moved; one real start and end of the installed program on a private X server; and the Debian
+# package built from the same build holds the same files, depends on what the binaries link, runs
+# no maintainer script, and passes lintian (every tag it keeps is overridden with a reason).
 #   install-test.sh CMAKE BUILD_DIR LAUNCHER_SOURCE
 set -uo pipefail
 cmake=$1 build=$2 launcher_source=$3
 
+# shellcheck source=cmake/test-lib.sh
 source "$(dirname "$0")/test-lib.sh"
-require_tools xvfb-run xdotool desktop-file-validate dpkg-deb dpkg-shlibdeps readelf file
+require_tools xvfb-run xdotool desktop-file-validate dpkg-deb dpkg-shlibdeps readelf file lintian
 # Everything below runs with a private X server of its own.
 run_on_private_display "$@"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/lorvex-install.XXXXXX")
 pid=
+# shellcheck disable=SC2317 # run by the EXIT trap
 cleanup() {
   # The program started here does not outlive the test.
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid"
-    sleep 0.3
-    kill -9 "$pid" 2>/dev/null
-  fi
+  end_process "$pid"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -29,7 +29,7 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 prefix=$work/prefix
-"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+"$cmake" --install "$build" --prefix "$prefix" --strip >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; echo "FAIL: cmake --install"; exit 1; }
 
 # Exactly these files, nothing else (no tests, fixtures, tools or benchmarks).
@@ -38,12 +38,14 @@ lib/lorvex/Lorvex
 lib/lorvex/Lorvex1.dll
 lib/lorvex/Lorvex2.dll
 lib/lorvex/Lorvex3.dll
-lib/lorvex/liblorvexcom.so
+lib/lorvex/liblorvexcom.so.1
 lib/lorvex/liblorvexforms.so
 lib/lorvex/liblorvexruntime.so
 lib/lorvex/liblorvexsystem.so
 lib/lorvex/lorvex-regsvr
 share/applications/lorvex.desktop
+share/doc/lorvex/changelog.gz
+share/doc/lorvex/copyright
 share/icons/hicolor/256x256/apps/lorvex.png
 share/icons/hicolor/32x32/apps/lorvex.png"
 files_of() { (cd "$1" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort); }
@@ -54,21 +56,24 @@ $(diff <(echo "$expected") <(echo "$actual"))"
 for f in bin/lorvex lib/lorvex/Lorvex lib/lorvex/lorvex-regsvr; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
-platform="liblorvexruntime.so liblorvexsystem.so liblorvexcom.so liblorvexforms.so"
+platform="liblorvexruntime.so liblorvexsystem.so liblorvexcom.so.1 liblorvexforms.so"
 
 # Every installed binary looks for libraries in its own folder only: a run path of $ORIGIN
-# alone, never a folder of the build machine or the working folder.
-check_run_paths() {
-  local root=$1 f runpath count=0
+# alone, never a folder of the build machine or the working folder; and it is stripped.
+check_binaries() {
+  local root=$1 f runpath sections count=0
   while IFS= read -r f; do
     readelf -h "$f" >/dev/null 2>&1 || continue
     count=$((count + 1))
     runpath=$(readelf -d "$f" | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]/\2/p')
+    # shellcheck disable=SC2016 # the literal $ORIGIN
     [ "$runpath" = '$ORIGIN' ] || fail "${f#"$root"/} has run path '$runpath', not \$ORIGIN alone"
+    sections=$(readelf -S "$f")
+    grep -q -e '\.symtab' -e '\.debug_' <<<"$sections" && fail "${f#"$root"/} is not stripped"
   done < <(find "$root" -type f)
   [ "$count" -ge 5 ] || fail "only $count binaries found under $root"
 }
-check_run_paths "$prefix"
+check_binaries "$prefix"
 
 # The menu entry: valid, starting the launcher on the PATH, with an icon of the theme at both
 # sizes.
@@ -98,7 +103,7 @@ for f in Lorvex1.dll Lorvex2.dll Lorvex3.dll; do
   # ldd's whole answer is read first: grep -q stops reading early, and with pipefail the SIGPIPE
   # that a writer then gets would fail the check at random.
   deps=$(ldd "$moved/lib/lorvex/$f")
-  grep -q "liblorvexcom.so => $moved/lib/lorvex/" <<<"$deps" ||
+  grep -q "liblorvexcom.so.1 => $moved/lib/lorvex/" <<<"$deps" ||
     fail "$f does not load the object model's library beside itself"
   # A plug-in needs neither Qt Widgets nor Qt PrintSupport.
   grep -q -e "libQt6Widgets" -e "libQt6PrintSupport" -e "liblorvexforms" <<<"$(readelf -d "$moved/lib/lorvex/$f")" &&
@@ -110,6 +115,7 @@ done
 fake=$work/fake
 mkdir -p "$fake/bin" "$fake/lib/lorvex" "$work/path"
 cp "$launcher_source" "$fake/bin/lorvex"
+# shellcheck disable=SC2016 # written as it stands, for the stand-in to expand
 printf '#!/bin/sh\necho "$0|$#|$1|$2"\n' >"$fake/lib/lorvex/Lorvex"
 chmod +x "$fake/bin/lorvex" "$fake/lib/lorvex/Lorvex"
 ln -s "$fake/bin/lorvex" "$work/path/lorvex"
@@ -128,21 +134,15 @@ chmod -R a-w "$moved"
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   # Root writes anywhere; without the two capabilities that override file modes it obeys them.
+  # shellcheck disable=SC2054 # one argument: the capabilities to drop
   as_user=(setpriv --bounding-set -dac_override,-dac_read_search)
   "${as_user[@]}" true || fail "setpriv cannot drop the capabilities that override file modes"
 fi
 state_log=$HOME/.local/state/lorvex/Lorvex.EPT
 [ -z "${XDG_STATE_HOME:-}" ] || state_log=$XDG_STATE_HOME/lorvex/Lorvex.EPT
-now_ms() { date +%s%3N; }
-windows() {
-  if [ -n "$1" ]; then
-    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null
-  else
-    xdotool search --onlyvisible --pid "$pid" 2>/dev/null
-  fi
-}
 # Clicks at x, y inside window $1.
 click_in() {
+  # shellcheck disable=SC2034 # what the eval below sets, kept local
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$1")"
   xdotool mousemove --sync $((X + $2)) $((Y + $3)) click 1
@@ -191,6 +191,7 @@ run_program() {
   [ "$(grep -c '^Lorvex[123]\.clsPicture=' "$store" 2>/dev/null)" -eq 3 ] ||
     fail "the three plug-ins are not registered while the program runs"
   # The end button: third in the tool strip along the right edge (1.15 times 38 pixels wide).
+  # shellcheck disable=SC2034 # what the eval below sets, kept local
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$main")"
   click_in "$main" "$(awk -v w="$WIDTH" 'BEGIN { printf "%d", w - 1.15 * 38 + 0.5 + 23 }')" 125
@@ -209,8 +210,9 @@ run_program
 chmod -R u+w "$moved"
 [ $failures -eq 0 ] || { echo "the program's output:"; cat "$work/run.log"; }
 
-# The Debian package from this build holds what the install holds, under /usr, with run paths
-# of $ORIGIN alone, and depends on the Qt libraries the binaries link plus what Qt loads itself.
+# The Debian package from this build holds what the install holds (and its lintian overrides),
+# under /usr, stripped, with run paths of $ORIGIN alone; it depends on what the binaries link and
+# on nothing else, and runs no maintainer script (the libraries' folder is no ldconfig folder).
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" \
   >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log"; fail "cpack -G DEB"; }
 deb=$(ls "$work"/package/*.deb 2>/dev/null)
@@ -219,13 +221,27 @@ if [ -f "$deb" ]; then
   dpkg-deb -c "$deb"
   dpkg-deb -x "$deb" "$work/unpacked"
   packaged=$(files_of "$work/unpacked")
-  [ "$packaged" = "$(sed 's|^|usr/|' <<<"$actual")" ] || fail "package files differ from the install:
-$(diff <(sed 's|^|usr/|' <<<"$actual") <(echo "$packaged"))"
-  check_run_paths "$work/unpacked"
+  mapfile -t installed <<<"$actual"
+  want=$( (printf 'usr/%s\n' "${installed[@]}"; echo usr/share/lintian/overrides/lorvex) | LC_ALL=C sort)
+  [ "$packaged" = "$want" ] || fail "package files differ from the install:
+$(diff <(echo "$want") <(echo "$packaged"))"
+  check_binaries "$work/unpacked"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dep in libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins cups-client; do
+  for dep in libqt6widgets6 libqt6printsupport6 libqt6gui6 libc6; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "the package does not depend on $dep: $depends"
   done
+  # Qt's X11 platform plug-in and CUPS print support come with libqt6gui6 and
+  # libqt6printsupport6; the program runs no CUPS command.
+  for dep in qt6-qpa-plugins cups-client; do
+    grep -qE "(^|, )$dep( |,|$)" <<<"$depends" && fail "the package depends on $dep, which it does not use"
+  done
+  scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E 'preinst|postinst|prerm|postrm|triggers')
+  [ -z "$scripts" ] || fail "the package has maintainer scripts or triggers: $scripts"
+  zcat "$work/unpacked/usr/share/doc/lorvex/changelog.gz" | head -n 1 |
+    grep -q "^lorvex ($(dpkg-deb -f "$deb" Version)) " || fail "the change log's newest entry is not this version"
+  # Any error or warning that the package's overrides do not explain fails.
+  lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian: $(grep -v '^running with root' "$work/lintian.log")"
 else
   fail "no package was built"
 fi

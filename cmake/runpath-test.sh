@@ -13,11 +13,12 @@ while IFS= read -r -d '' file; do
     # An empty entry shows as a leading, trailing or doubled ":".
     IFS=: read -r -a entries <<<"$paths"
     [[ $paths == *: || $paths == :* || $paths == *::* || -z $paths ]] &&
-      { echo "FAIL: ${file#$build/}: empty entry in '$paths'"; failures=$((failures + 1)); }
+      { echo "FAIL: ${file#"$build"/}: empty entry in '$paths'"; failures=$((failures + 1)); }
     for entry in "${entries[@]}"; do
       [ -z "$entry" ] && continue
+      # shellcheck disable=SC2016 # the literal $ORIGIN
       [[ $entry == '$ORIGIN' || $entry == '$ORIGIN/'* ]] ||
-        { echo "FAIL: ${file#$build/}: '$entry' in '$paths'"; failures=$((failures + 1)); }
+        { echo "FAIL: ${file#"$build"/}: '$entry' in '$paths'"; failures=$((failures + 1)); }
     done
   done < <(readelf -d "$file" 2>/dev/null | sed -n 's/.*(\(RUNPATH\|RPATH\)).*\[\(.*\)\]$/\2/p')
 done < <(find "$build" -type f ! -name '*.o' ! -name '*.a' -print0)

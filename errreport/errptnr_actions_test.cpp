@@ -5,10 +5,11 @@
 #include "platform/forms/testing/TextFit.h"
 #include "platform/runtime/Trap.h"
 #include "platform/runtime/testing/Errors.h"
+#include "platform/runtime/testing/Files.h"
 #include "platform/system/App.h"
+#include "platform/system/testing/UrlCatcher.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -19,27 +20,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-// Stands in for the user's mail program.
-class MailCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-    QString clipboardAtOpen;
-public slots:
-    void open(const QUrl& url) {
-        opened.append(url);
-        clipboardAtOpen = QGuiApplication::clipboard()->text();
-    }
-};
-
 namespace {
 
 using forms::testing::RecordingPrinter;
-
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using rt::testing::readFile;
 
 const QDateTime ReportTime(QDate(2024, 3, 5), QTime(9, 7, 2));
 const QDateTime PressTime(QDate(2024, 3, 5), QTime(9, 8, 30));
@@ -276,8 +260,9 @@ TEST_F(ActionsTest, SomethingElseInPlaceOfTheSavedProtocolIsShownWithItsPath) {
 }
 
 TEST_F(ActionsTest, MailShowsTheMessageThenFillsTheClipboardThenOpensTheLink) {
-    MailCatcher mail;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &mail, "open");
+    sys::testing::UrlCatcher mail;
+    QString clipboardAtOpen;
+    mail.onOpen = [&](const QUrl&) { clipboardAtOpen = QGuiApplication::clipboard()->text(); };
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
     errtest::ModalDriver driver;
@@ -297,13 +282,13 @@ TEST_F(ActionsTest, MailShowsTheMessageThenFillsTheClipboardThenOpensTheLink) {
         errtest::click(*static_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
     });
     report(driver);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    mail.release();
 
     EXPECT_EQ(clipboardDuringMessage, QStringLiteral("before"));
     EXPECT_EQ(openedDuringMessage, 0);
     ASSERT_EQ(mail.opened.size(), 1);
     EXPECT_EQ(mail.opened[0].toString(), QStringLiteral("mailto:support@quillmark.example"));
-    EXPECT_EQ(mail.clipboardAtOpen, protocolAt(PressTime));
+    EXPECT_EQ(clipboardAtOpen, protocolAt(PressTime));
     ASSERT_EQ(driver.messages.size(), 1u);
     EXPECT_EQ(fitProblems, QStringList()) << fitProblems.join(QLatin1Char('\n')).toStdString();
     // Twelve lines joined by CR LF; no other line break.
@@ -320,5 +305,3 @@ TEST_F(ActionsTest, MailShowsTheMessageThenFillsTheClipboardThenOpensTheLink) {
 }
 
 } // namespace
-
-#include "errptnr_actions_test.moc"

@@ -3,6 +3,7 @@
 #include "errreport/testing/ErrPtnrTesting.h"
 #include "platform/runtime/Trap.h"
 #include "platform/runtime/testing/Errors.h"
+#include "platform/runtime/testing/Files.h"
 #include "platform/system/App.h"
 
 #include <QDir>
@@ -16,11 +17,7 @@
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
+using rt::testing::readFile;
 void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

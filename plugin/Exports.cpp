@@ -1,18 +1,18 @@
-// The library's four exports: self-registration and the class factory. The registration exports
-// also run as the start routine of a bare thread, with no argument and nothing set up.
+// The library's four exports (declared in ServerExports.h): self-registration and the class
+// factory. The registration exports run in the registration helper's process, called by name with
+// nothing set up.
 #include "platform/com/Ptr.h"
 #include "platform/com/Registry.h"
+#include "platform/com/ServerExports.h"
 #include "plugin/Module.h"
 #include "plugin/clsPictureFactory.h"
 #include "resources/plugin.h"
 
 #include <new>
 
-#define LORVEX_EXPORT extern "C" __attribute__((visibility("default")))
-
 using com::HRESULT;
 
-LORVEX_EXPORT HRESULT DllRegisterServer() {
+HRESULT DllRegisterServer() {
     try {
         return com::registerModule(res::plugin(),
                                    reinterpret_cast<const void*>(&DllRegisterServer));
@@ -21,7 +21,7 @@ LORVEX_EXPORT HRESULT DllRegisterServer() {
     }
 }
 
-LORVEX_EXPORT HRESULT DllUnregisterServer() {
+HRESULT DllUnregisterServer() {
     try {
         return com::unregisterModule(res::plugin());
     } catch (...) {
@@ -29,8 +29,7 @@ LORVEX_EXPORT HRESULT DllUnregisterServer() {
     }
 }
 
-LORVEX_EXPORT HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid,
-                                        void** object) {
+HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID& iid, void** object) {
     if (!object)
         return com::E_POINTER;
     *object = nullptr;
@@ -45,6 +44,6 @@ LORVEX_EXPORT HRESULT DllGetClassObject(const com::CLSID& clsid, const com::IID&
     return factory->QueryInterface(iid, object);
 }
 
-LORVEX_EXPORT HRESULT DllCanUnloadNow() {
+HRESULT DllCanUnloadNow() {
     return plugin::lives().count() == 0 ? com::S_OK : com::S_FALSE;
 }

@@ -18,6 +18,9 @@ struct _clsPicture : com::IDispatch {
     virtual com::HRESULT GetPicture(int32_t* x, int32_t* y, com::IPictureDisp** picture) = 0;
     virtual com::HRESULT Info(com::BSTR* name) = 0;
     virtual com::HRESULT Typ(com::BSTR* tag) = 0;
+
+protected:
+    ~_clsPicture() = default;
 };
 
 } // namespace plugin

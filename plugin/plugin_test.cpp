@@ -3,6 +3,7 @@
 // they hand over, unloading, the embedded type library and version block, and the fixtures.
 #include "platform/com/Com.h"
 #include "platform/com/Registry.h"
+#include "platform/com/ServerExports.h"
 #include "platform/com/TypeLib.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/testing/Errors.h"
@@ -33,16 +34,14 @@ QString fixturePath(const QString& file) {
 
 using rt::testing::errorOf;
 
-// Runs a registration export the way the program does: load, run it as the start routine of a
-// bare thread of its own, free. E_UNEXPECTED when the library or the export is missing.
+// Runs a registration export the way the registration helper does: load by full path, call it by
+// name with nothing set up, free. E_UNEXPECTED when the library or the export is missing.
 HRESULT runExport(const QString& library, const char* name) {
     void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return E_UNEXPECTED;
-    auto fn = reinterpret_cast<HRESULT (*)()>(dlsym(handle, name));
-    HRESULT hr = E_UNEXPECTED;
-    if (fn)
-        std::thread([&] { hr = fn(); }).join();
+    auto fn = serverExport<RegisterServerFn>(handle, name);
+    const HRESULT hr = fn ? fn() : E_UNEXPECTED;
     dlclose(handle);
     return hr;
 }
@@ -214,7 +213,7 @@ TEST_F(Plugin, ThePictureOutlivesTheObjectAndKeepsTheLibraryInUse) {
     Ptr<IDispatch> object = CreateObject("Lorvex3.clsPicture");
     void* handle = dlopen(QFile::encodeName(lib).constData(), RTLD_NOW | RTLD_NOLOAD);
     ASSERT_TRUE(handle);
-    auto canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(handle, "DllCanUnloadNow"));
+    auto canUnloadNow = serverExport<CanUnloadNowFn>(handle, "DllCanUnloadNow");
     dlclose(handle);
     ASSERT_TRUE(canUnloadNow);
 
@@ -248,9 +247,8 @@ TEST_F(Plugin, AFactoryLockKeepsTheLibraryInUse) {
     ASSERT_EQ(registerLib(lib), S_OK);
     void* handle = dlopen(QFile::encodeName(lib).constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_TRUE(handle);
-    auto getClassObject = reinterpret_cast<HRESULT (*)(const CLSID&, const IID&, void**)>(
-        dlsym(handle, "DllGetClassObject"));
-    auto canUnloadNow = reinterpret_cast<HRESULT (*)()>(dlsym(handle, "DllCanUnloadNow"));
+    auto getClassObject = serverExport<GetClassObjectFn>(handle, "DllGetClassObject");
+    auto canUnloadNow = serverExport<CanUnloadNowFn>(handle, "DllCanUnloadNow");
     const CLSID clsid = *classOfProgId("Lorvex1.clsPicture");
 
     Ptr<IClassFactory> factory;

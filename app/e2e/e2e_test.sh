@@ -29,6 +29,7 @@ if [ -z "${LORVEX_CUPS_PDF_ROOT:-}" ] || [ -z "${LORVEX_CUPS_QUEUE:-}" ]; then
   echo "SKIPPED"
   exit 77
 fi
+# shellcheck source=cmake/test-lib.sh
 source "$(dirname "$0")/../../cmake/test-lib.sh"
 require_tools xvfb-run xdotool xwd pdfinfo pdftoppm ipptool lpstat
 # Everything below runs on a private X server of its own.
@@ -46,23 +47,20 @@ store=${XDG_RUNTIME_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}}/lorvex/com-registry
 settings=${XDG_CONFIG_HOME:-$HOME/.config}/Lorvex/Lorvex.ini
 
 pid=
+# The last window's place and size (geometry).
+X=0 Y=0 WIDTH=0 HEIGHT=0
 shot_no=0
 passed=0
 
 # However the run ends, the program started last does not outlive it.
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null
-    sleep 0.3
-    kill -9 "$pid" 2>/dev/null
-  fi
-}
+cleanup() { end_process "$pid"; }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-now_ms() { date +%s%3N; }
-
 log() { echo "[$(date +%T.%3N)] $*"; }
+
+# Indents the lines it reads, under the line that names them.
+indent() { sed 's/^/    /'; }
 
 # A screenshot of the whole screen as PNG; its path goes to $shot_path.
 shot_path=
@@ -89,11 +87,7 @@ fail() {
   fi
   echo "windows of the program:"
   list_windows | sed 's/^/  /'
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
-    kill "$pid" 2>/dev/null
-    sleep 0.5
-    kill -9 "$pid" 2>/dev/null
-  fi
+  end_process "$pid"
   for f in "$work"/run*.log; do
     [ -s "$f" ] && { echo "--- $f"; tail -n 30 "$f"; }
   done
@@ -120,15 +114,6 @@ list_windows() {
   for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
     echo "$w '$(xdotool getwindowname "$w" 2>/dev/null)' $(xdotool getwindowgeometry "$w" 2>/dev/null | sed -n 's/^ *//p' | tr '\n' ' ')"
   done
-}
-
-# Visible windows of the program whose title matches the pattern (all when it is empty).
-windows() {
-  if [ -n "$1" ]; then
-    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null
-  else
-    xdotool search --onlyvisible --pid "$pid" 2>/dev/null
-  fi
 }
 
 # Whether window $1 of the program is on the screen.
@@ -189,7 +174,7 @@ type_text() { xdotool type --delay 60 "$1" || fail "xdotool could not type $1"; 
 
 # Repeats a screenshot check until it passes (the window may still be painting), up to $1 s.
 # Keeps the last screenshot's path in $seen and the checker's words in $said.
-seen= said=
+seen='' said=
 see() {
   local limit=$(($1 * 1000)) label=$2 start
   shift 2
@@ -270,8 +255,9 @@ start_program() {
   local about
   about=$(wait_window "" 20) || fail "no about box within 20 s"
   geometry "$about"
-  [ "$WIDTH" -eq 356 ] && [ "$HEIGHT" -eq 329 ] ||
+  if [ "$WIDTH" -ne 356 ] || [ "$HEIGHT" -ne 329 ]; then
     fail "the first window is not the about box (${WIDTH}x$HEIGHT)"
+  fi
   shot about-box
   pass "the about box shows first: $shot_path"
   # Its OK button: 200,256 and 65 x 30 pixels inside the box.
@@ -367,6 +353,7 @@ await_printed() {
   pdf=
   start=$(now_ms)
   while [ $(($(now_ms) - start)) -lt 20000 ]; do
+    # shellcheck disable=SC2012 # the queue's own file names, newest first
     pdf=$(ls -t "$LORVEX_CUPS_PDF_ROOT/$queue"/*-job_"$job_id".pdf 2>/dev/null | head -n 1)
     [ -n "$pdf" ] && pdfinfo "$pdf" >/dev/null 2>&1 && break
     pdf=
@@ -377,7 +364,7 @@ await_printed() {
 
 # A folder holding a copy of the program, as a user installs it.
 program_files=(Lorvex lorvex-regsvr Lorvex1.dll Lorvex2.dll Lorvex3.dll
-  liblorvexruntime.so liblorvexsystem.so liblorvexcom.so liblorvexforms.so)
+  liblorvexruntime.so liblorvexsystem.so liblorvexcom.so.1 liblorvexforms.so)
 copy_program() {
   mkdir -p "$1"
   for f in "${program_files[@]}"; do
@@ -417,10 +404,10 @@ keys ctrl+a
 type_text 2
 rest_pointer
 if see 10 before-print "${win[@]}" 11 "${scalu[@]}"; then
-  echo "$said" | sed 's/^/    /'
+  indent <<<"$said"
   pass "before printing the preview shows Scalu's value 50, back side: $seen"
 else
-  echo "$said" | sed 's/^/    /'
+  indent <<<"$said"
   fault "the preview does not show the back of Scalu's value 50 ($seen)"
 fi
 [ "$(windows "" | grep -c .)" -eq 1 ] || fail "another window is open besides the main window"
@@ -440,7 +427,7 @@ cp "$pdf" "$shots/printed.pdf"
 pdftoppm -r 60 -f 1 -l 1 -singlefile -png "$pdf" "$shots/printed-page" >/dev/null 2>&1
 sheet_report=$("$check" sheet "$pdf" 87.5 44.8 6 11 "${scalu[@]}" 2>&1)
 sheet_ok=$?
-echo "$sheet_report" | sed 's/^/    /'
+indent <<<"$sheet_report"
 if [ "$sheet_ok" -eq 0 ]; then
   pass "the printed page holds six whole notes of Scalu's value 50, back, at 87.5 x 44.8 mm: $shots/printed-page.png"
 else
@@ -452,7 +439,7 @@ rest_pointer
 if see 10 english "${win[@]}" 10 "${scalu[@]}"; then
   pass "the English button brought the front back: $seen"
 else
-  echo "$said" | sed 's/^/    /'
+  indent <<<"$said"
   fault "after the English button the preview does not show the front again ($seen)"
 fi
 
@@ -569,7 +556,7 @@ pdftoppm -r 60 -singlefile -png "$saved" "$shots/saved-page" >/dev/null 2>&1
 report=$("$check" sheet "$saved" 70 36.4 7 0 "${brindel[@]}" 2>&1) &&
   report2=$("$check" onpaper "$saved" 0 0 0 0 7 2>&1)
 ok=$?
-echo "$report" "$report2" | sed 's/^/    /'
+indent <<<"$report $report2"
 if [ "$ok" -eq 0 ]; then
   pass "the saved page holds seven whole notes of value 1 at 70 x 36.4 mm: $shots/saved-page.png"
 else
@@ -610,7 +597,7 @@ for item in "1 6 70 36.4 0" "3 6 77 39.9 4" "8 5 94.5 49 14" "10 4 101.5 52.5 18
 $("$check" sheet "$pdf" "$width" "$height" "$items" "$cell" "${brindel[@]}" 2>&1)"
     ok=$?
   fi
-  echo "$report" | sed 's/^/    /'
+  indent <<<"$report"
   if [ "$ok" -eq 0 ]; then
     pass "option $k on the bordered printer: $items whole items inside the printable area"
   else

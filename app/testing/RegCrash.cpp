@@ -1,14 +1,15 @@
 // A library whose registration crashes (a write through a null pointer) and whose unregistration
 // aborts.
-#include <cstdint>
+#include "platform/com/ServerExports.h"
+
 #include <cstdlib>
 
-extern "C" int32_t DllRegisterServer() {
+com::HRESULT DllRegisterServer() {
     volatile int* nowhere = nullptr;
     *nowhere = 1;
     return 0;
 }
 
-extern "C" int32_t DllUnregisterServer() {
+com::HRESULT DllUnregisterServer() {
     std::abort();
 }

@@ -1,5 +1,6 @@
 // A library whose load-time initialiser never returns, so no export of it is ever reached.
-#include <cstdint>
+#include "platform/com/ServerExports.h"
+
 #include <unistd.h>
 
 namespace {
@@ -9,10 +10,10 @@ namespace {
 }
 } // namespace
 
-extern "C" int32_t DllRegisterServer() {
+com::HRESULT DllRegisterServer() {
     return 0;
 }
 
-extern "C" int32_t DllUnregisterServer() {
+com::HRESULT DllUnregisterServer() {
     return 0;
 }

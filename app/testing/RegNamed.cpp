@@ -1,7 +1,8 @@
 // A library that registers itself by appending "register <its own file name>" (or
 // "unregister ...") to the file named in LORVEX_REGISTRATION_LOG, so copies under several names
 // show in which order they were offered registration.
-#include <cstdint>
+#include "platform/com/ServerExports.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,12 +26,12 @@ void record(const char* what) {
 }
 } // namespace
 
-extern "C" int32_t DllRegisterServer() {
+com::HRESULT DllRegisterServer() {
     record("register");
     return 0;
 }
 
-extern "C" int32_t DllUnregisterServer() {
+com::HRESULT DllUnregisterServer() {
     record("unregister");
     return 0;
 }

@@ -1,6 +1,7 @@
 // A library that registers itself by writing "register <process id>" (or "unregister ...") to the
 // file named in LORVEX_REGSERVE_MARK.
-#include <cstdint>
+#include "platform/com/ServerExports.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -17,12 +18,12 @@ void record(const char* what) {
 }
 } // namespace
 
-extern "C" int32_t DllRegisterServer() {
+com::HRESULT DllRegisterServer() {
     record("register");
     return 0;
 }
 
-extern "C" int32_t DllUnregisterServer() {
+com::HRESULT DllUnregisterServer() {
     record("unregister");
     return 0;
 }

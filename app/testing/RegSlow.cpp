@@ -1,11 +1,12 @@
 // A library whose registration takes 7 s, then writes "register <process id>" to the file named in
 // LORVEX_REGSERVE_MARK.
-#include <cstdint>
+#include "platform/com/ServerExports.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
-extern "C" int32_t DllRegisterServer() {
+com::HRESULT DllRegisterServer() {
     ::sleep(7);
     const char* file = std::getenv("LORVEX_REGSERVE_MARK");
     if (file) {

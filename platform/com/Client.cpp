@@ -2,6 +2,7 @@
 #include "platform/com/Com.h"
 
 #include "platform/com/Registry.h"
+#include "platform/com/ServerExports.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/LibraryFile.h"
 
@@ -15,9 +16,6 @@
 namespace com {
 
 namespace {
-
-using GetClassObjectFn = HRESULT (*)(const CLSID&, const IID&, void**);
-using CanUnloadNowFn = HRESULT (*)();
 
 struct LoadedLibrary {
     QString path;
@@ -61,7 +59,7 @@ void* loadServer(const QString& path) {
         cannotCreate(
             QStringLiteral("cannot load %1: %2").arg(path, QString::fromLocal8Bit(why ? why : "")));
     }
-    if (!dlsym(handle, "DllGetClassObject")) {
+    if (!serverExport<GetClassObjectFn>(handle, "DllGetClassObject")) {
         dlclose(handle);
         cannotCreate(QStringLiteral("%1 has no export DllGetClassObject").arg(path));
     }
@@ -118,7 +116,7 @@ Ptr<IDispatch> CreateObject(const QString& progId) {
                          .arg(progId, *path));
 
     void* handle = loadServer(*path);
-    auto getClassObject = reinterpret_cast<GetClassObjectFn>(dlsym(handle, "DllGetClassObject"));
+    auto getClassObject = serverExport<GetClassObjectFn>(handle, "DllGetClassObject");
     Ptr<IClassFactory> factory;
     HRESULT hr = getClassObject(*clsid, IClassFactory::iid(), factory.putVoid());
     if (failed(hr) || !factory)
@@ -164,7 +162,7 @@ void FreeUnusedLibraries() {
     Libraries& libs = libraries();
     std::lock_guard lock(libs.mutex);
     for (auto it = libs.loaded.begin(); it != libs.loaded.end();) {
-        auto canUnload = reinterpret_cast<CanUnloadNowFn>(dlsym(it->handle, "DllCanUnloadNow"));
+        auto canUnload = serverExport<CanUnloadNowFn>(it->handle, "DllCanUnloadNow");
         if (canUnload && canUnload() == S_OK) {
             dlclose(it->handle);
             it = libs.loaded.erase(it);

@@ -47,6 +47,9 @@ struct IDispatch : IUnknown {
     virtual HRESULT Invoke(DISPID member, const IID& riid, LCID lcid, uint16_t flags,
                            DispParams* params, Variant* result, ExcepInfo* excepInfo,
                            uint32_t* argErr) = 0;
+
+protected:
+    ~IDispatch() = default;
 };
 
 } // namespace com

@@ -8,10 +8,19 @@
 
 #include <atomic>
 #include <cstdint>
+#include <type_traits>
 
 namespace com {
 
 template <class Self, class Interface, class... Also> class Object : public Interface {
+    static_assert(std::is_base_of_v<IUnknown, Interface>, "Interface is an object-model interface");
+    static_assert((std::is_base_of_v<Also, Interface> && ...),
+                  "each of Also is an interface that Interface derives from");
+    static_assert(!std::is_destructible_v<Interface> && (!std::is_destructible_v<Also> && ...),
+                  "an interface's destructor is protected: nothing deletes an object through it");
+    static_assert(!std::has_virtual_destructor_v<Interface>,
+                  "a virtual destructor would take slots of the interface's table");
+
 public:
     HRESULT QueryInterface(const IID& iid, void** object) final {
         if (!object)
@@ -26,6 +35,8 @@ public:
     }
     uint32_t AddRef() final { return m_refs.fetch_add(1, std::memory_order_relaxed) + 1; }
     uint32_t Release() final {
+        static_assert(std::is_base_of_v<Object, Self> && std::is_final_v<Self>,
+                      "Self is the final class that derives from Object<Self, ...>");
         const uint32_t left = m_refs.fetch_sub(1, std::memory_order_acq_rel) - 1;
         // Interfaces have no virtual destructor (it would take slots of their tables): the
         // object is deleted as what it is.

@@ -22,6 +22,9 @@ struct IPictureDisp : IDispatch {
     virtual int32_t width() const = 0;
     virtual int32_t height() const = 0;
     virtual int16_t type() const = 0;
+
+protected:
+    ~IPictureDisp() = default;
 };
 
 // Decodes picture data (JPEG also progressive, GIF, BMP also run-length encoded, icons) into a

@@ -96,6 +96,9 @@ struct ITypeInfo : IUnknown {
     virtual HRESULT Invoke(const MemberCall& call, DISPID member, uint16_t flags,
                            DispParams* params, Variant* result, ExcepInfo* excepInfo,
                            uint32_t* argErr) = 0;
+
+protected:
+    ~ITypeInfo() = default;
 };
 
 // A type-info object for one interface of lib; empty when lib has no such interface.

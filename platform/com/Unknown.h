@@ -16,7 +16,8 @@ struct IUnknown {
 
 protected:
     // Not virtual: the three members above are the first slots of every interface's table, and
-    // the interface's own members follow them. Objects delete themselves (see com::Object).
+    // the interface's own members follow them. Protected in every interface, so nothing deletes
+    // an object through one: objects delete themselves at their last Release (see com::Object).
     ~IUnknown() = default;
 };
 
@@ -26,6 +27,9 @@ struct IClassFactory : IUnknown {
 
     virtual HRESULT CreateInstance(IUnknown* outer, const IID& iid, void** object) = 0;
     virtual HRESULT LockServer(bool lock) = 0;
+
+protected:
+    ~IClassFactory() = default;
 };
 
 // The identifier of an interface type, as its static iid() gives it.

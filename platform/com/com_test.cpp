@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <type_traits>
 #include <unistd.h>
 
 extern char** environ;
@@ -42,6 +43,12 @@ int waitTool(pid_t pid) {
         return -1;
     return WEXITSTATUS(status);
 }
+
+// An object ends only at its last Release: no interface lets code delete it (the compiler
+// refuses a delete through any of them).
+static_assert(!std::is_destructible_v<IUnknown> && !std::is_destructible_v<IClassFactory> &&
+              !std::is_destructible_v<IDispatch> && !std::is_destructible_v<ITypeInfo> &&
+              !std::is_destructible_v<IPictureDisp>);
 
 } // namespace
 

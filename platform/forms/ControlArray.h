@@ -22,10 +22,7 @@ public:
                            QStringLiteral("Control array element '%1' doesn't exist").arg(index));
         return *it->second;
     }
-    bool contains(int32_t index) const { return m_elements.count(index) != 0; }
     int Count() const { return static_cast<int>(m_elements.size()); }
-    // Elements in ascending index order.
-    const std::map<int32_t, T*>& elements() const { return m_elements; }
 
 private:
     std::map<int32_t, T*> m_elements;

@@ -14,7 +14,6 @@ public:
     QString Path() const { return m_path; }
     // A folder that does not exist raises 76 (path not found).
     void setPath(const QString& path);
-    QString Pattern() const { return m_pattern; }
     void setPattern(const QString& pattern);
 
     int ListCount() const { return count(); }

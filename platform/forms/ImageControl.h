@@ -13,7 +13,6 @@ public:
 
     const QImage& Picture() const { return m_picture; }
     void setPicture(const QImage& picture);
-    bool Stretch() const { return m_stretch; }
     void setStretch(bool stretch);
 
 signals:

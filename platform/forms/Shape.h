@@ -11,7 +11,6 @@ class Shape : public QWidget {
 public:
     explicit Shape(QWidget* parent = nullptr);
 
-    QColor FillColor() const { return m_fillColor; }
     void setFillColor(QColor color);
 
 protected:

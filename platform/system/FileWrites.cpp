@@ -72,8 +72,9 @@ private:
 void appendWhole(const QString& path, const QByteArray& bytes) {
     WriteFile file(path, O_APPEND);
     if (const int error = file.writeAll(bytes)) {
-        // Nothing of this entry may stay, or the next one would be glued to its rest.
-        (void)::ftruncate(file.fd(), file.sizeAtOpen());
+        // Nothing of this entry may stay, or the next one would be glued to its rest. The write's
+        // error is the one reported, whether or not this undoes it.
+        [[maybe_unused]] const int undone = ::ftruncate(file.fd(), file.sizeAtOpen());
         fail(path, error);
     }
     file.close();
@@ -84,7 +85,7 @@ void replaceContents(const QString& path, const QByteArray& bytes) {
     if (::ftruncate(file.fd(), 0) != 0)
         fail(path, errno);
     if (const int error = file.writeAll(bytes)) {
-        (void)::ftruncate(file.fd(), 0);
+        [[maybe_unused]] const int undone = ::ftruncate(file.fd(), 0);
         fail(path, error);
     }
     file.close();

@@ -34,7 +34,8 @@ const bool g_probe = [] {
         ::kill(::getpid(), SIGKILL);
     if (std::strcmp(mode, "hold") == 0) {
         const char answer = previous ? 'a' : 'n';
-        (void)::write(STDOUT_FILENO, &answer, 1);
+        // A lost answer shows as none in the parent.
+        [[maybe_unused]] const ssize_t written = ::write(STDOUT_FILENO, &answer, 1);
         for (;;)
             ::pause();
     }

@@ -1,10 +1,9 @@
 #include "platform/system/Shell.h"
 
-#include "platform/forms/testing/TestApp.h"
-#include <QApplication>
-#include <QDesktopServices>
+#include "platform/system/testing/UrlCatcher.h"
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -12,35 +11,20 @@
 
 namespace {
 
-QApplication& app() {
-    return forms::testing::testApp();
+// Links open only in a program with a GUI application object; created once, never destroyed.
+void app() {
+    static int argc = 1;
+    static char name[] = "shell_test";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = new QGuiApplication(argc, argv);
+    Q_UNUSED(app);
 }
-
-} // namespace
-
-// Stands in for the user's mail program and browser.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
-namespace {
 
 class ShellTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        app();
-        for (const char* scheme : {"mailto", "https", "file"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
-    }
-    void TearDown() override {
-        for (const char* scheme : {"mailto", "https", "file"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    UrlCatcher catcher;
+    static void SetUpTestSuite() { app(); }
+    sys::testing::UrlCatcher catcher{
+        {QStringLiteral("mailto"), QStringLiteral("https"), QStringLiteral("file")}};
 };
 
 TEST_F(ShellTest, OpenHandsLinksToTheDefaultHandler) {
@@ -86,5 +70,3 @@ TEST_F(ShellTest, RelativeDocumentResolvesAgainstTheGivenFolder) {
 }
 
 } // namespace
-
-#include "shell_test.moc"

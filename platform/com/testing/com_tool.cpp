@@ -3,6 +3,7 @@
 //   com_tool stress <prefix> <count>         registers <count> made-up servers one after another
 // Exit code 0 on success.
 #include "platform/com/Registry.h"
+#include "platform/com/ServerExports.h"
 #include "platform/com/TypeLib.h"
 
 #include <QByteArray>
@@ -20,7 +21,7 @@ int runExport(const char* library, const char* name) {
         std::fprintf(stderr, "%s\n", dlerror());
         return 2;
     }
-    auto fn = reinterpret_cast<com::HRESULT (*)()>(dlsym(handle, name));
+    auto fn = com::serverExport<com::RegisterServerFn>(handle, name);
     const int rc = fn && fn() == com::S_OK ? 0 : 1;
     dlclose(handle);
     return rc;

@@ -6,6 +6,7 @@
 // libraries stay loaded, so the next library finds what they brought already there. The process
 // ends after a second without a request, when its host closes the socket or ends it, or when the
 // host ends. It links only the C and C++ run-times; a library brings what it needs.
+#include "platform/com/ServerExports.h"
 #include "platform/system/RegistrationHelperAnswer.h"
 
 #include <cerrno>
@@ -84,11 +85,10 @@ int run(const std::string& exportName, const std::string& path) {
     void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!library)
         return sys::HelperCannotLoad;
-    using Export = int32_t (*)();
-    auto exported = reinterpret_cast<Export>(::dlsym(library, exportName.c_str()));
+    auto exported = com::serverExport<com::RegisterServerFn>(library, exportName.c_str());
     if (!exported)
         return sys::HelperNoExport;
-    return exported() < 0 ? sys::HelperExportFailed : sys::HelperExportSucceeded;
+    return com::failed(exported()) ? sys::HelperExportFailed : sys::HelperExportSucceeded;
 }
 
 } // namespace
