@@ -115,10 +115,9 @@ void frmLorvex::createControls() {
         PicBut.add(index, button);
     }
 
-    Frame1 = new QFrame(this);
+    Frame1 = new forms::Frame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameStyle(QFrame::NoFrame);
-    setBackground(Frame1, BackColor);
+    Frame1->setBackColor(BackColor);
     Frame1->setGeometry(forms::twipsRect(7500, 180, 2415, 6615));
     Frame1->hide();
 
