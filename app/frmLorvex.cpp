@@ -60,6 +60,7 @@ void frmLorvex::createControls() {
     setBackground(this, BackColor);
     // The controls' font; the pop-up menu is a window of its own and takes it below.
     setFont(forms::formFont(8.25));
+    forms::useFormFontForTooltips();
 
     // Windowless controls of the classic forms lie under every windowed one: created first.
     auto* shadow = new forms::Shape(this);
