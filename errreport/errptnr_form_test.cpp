@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +210,34 @@ TEST_F(FormTest, AWordLongerThanTheDescriptionLineBreaksThereInsteadOfBeingCut) 
     const int line = metrics.lineSpacing();
     EXPECT_GE(inkRows(picture, 0, picture.width(), 2 * line + metrics.descent() + 1, 3 * line),
               metrics.xHeight() - 1);
+}
+
+TEST_F(FormTest, APathInTheDescriptionBreaksAtItsSeparators) {
+    auto* description = dynamic_cast<forms::Label*>(&dialog.lblError(0));
+    ASSERT_NE(description, nullptr);
+    const QString path = QStringLiteral("/home/benutzer/Programme/Spielgeld/LorvexWaehrungen/"
+                                        "Zusatzwaehrungen/Lorvex4.dll");
+    description->setText(QStringLiteral("429 (ActiveX component can't create object: cannot "
+                                        "load ") +
+                         path + u')');
+    ErrPtnrTesting::ArrangeFrames(dialog);
+
+    const QStringList lines = description->wrappedLines();
+    EXPECT_EQ(lines.join(QString()), description->text());
+    const QFontMetrics metrics(description->font());
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), description->contentsRect().height());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(metrics.horizontalAdvance(lines[i].trimmed()),
+                  description->contentsRect().width())
+            << lines[i].toStdString();
+        if (i + 1 < lines.size()) {
+            EXPECT_TRUE(lines[i].endsWith(u' ') || lines[i].endsWith(u'/'))
+                << lines[i].toStdString();
+        }
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.endsWith(u'/');
+    })) << lines.join(u'|').toStdString();
 }
 
 TEST_F(FormTest, FrameCaptionsAreRed) {
