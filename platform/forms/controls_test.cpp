@@ -209,16 +209,18 @@ struct MessageCase {
     QString ending; // every line of it but its last ends so
 };
 
-// A message box's line wider than the box may grow breaks where it can and shows whole; the box
-// stays within three quarters of the screen, and its other lines stay as they were laid out.
+// A message box's line wider than the box may grow breaks after a path separator or a blank (not
+// at a hyphen) where it can, else anywhere, and shows whole; the box stays within three quarters
+// of the screen, and its other lines stay as they were laid out.
 TEST(MessageBox, ALineWiderThanTheRoomBreaksAtASeparatorOrABlankElseAnywhere) {
     QString path;
     while (path.size() < 240)
-        path += QStringLiteral("/LorvexProgrammordner");
+        path += QStringLiteral("/Lorvex-Waehrungs-Ordner");
     const MessageCase cases[] = {
         {"path", QStringLiteral("Datei '") + path + QStringLiteral("/Lorvex.ERR'"),
          QStringLiteral("/")},
-        {"words", QStringLiteral("Lorvex ").repeated(60).trimmed(), QStringLiteral(" ")},
+        {"words", QStringLiteral("Standard-Email-Programm ").repeated(20).trimmed(),
+         QStringLiteral(" ")},
         {"one word", QStringLiteral("x").repeated(400), QString()},
     };
     const QString first = QStringLiteral("Das Fehlerprotokoll wurde geschrieben:");
