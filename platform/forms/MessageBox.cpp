@@ -41,6 +41,8 @@ MessageBox::MessageBox(QWidget* owner, const QString& title, const QString& text
     int widest = 0;
     for (const QString& line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
         widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Qt's box would wrap every line wider than half the screen; this one grows to its longest
+    // line, up to three quarters of the screen.
     const QScreen* screen =
         owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest + 1;
