@@ -53,6 +53,7 @@ frmInfo::frmInfo(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWi
     addLabel(0, twipsRect(849, 1200, 3774, 252), 12, true);
     addLabel(3, twipsRect(735, 2520, 3405, 255), 8.25, false);
 
+    forms::useFormFontForTooltips();
     const char* const tips[] = {"Deutsch", "English", "Espa\u00f1ol"};
     for (int16_t i = 0; i < 3; ++i) {
         auto* flag = new forms::ImageControl(this);

@@ -60,6 +60,7 @@ void frmLorvex::createControls() {
     setBackground(this, BackColor);
     // The controls' font; the pop-up menu is a window of its own and takes it below.
     setFont(forms::formFont(8.25));
+    forms::useFormFontForTooltips();
 
     // Windowless controls of the classic forms lie under every windowed one: created first.
     auto* shadow = new forms::Shape(this);
@@ -115,10 +116,9 @@ void frmLorvex::createControls() {
         PicBut.add(index, button);
     }
 
-    Frame1 = new QFrame(this);
+    Frame1 = new forms::Frame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFrameStyle(QFrame::NoFrame);
-    setBackground(Frame1, BackColor);
+    Frame1->setBackColor(BackColor);
     Frame1->setGeometry(forms::twipsRect(7500, 180, 2415, 6615));
     Frame1->hide();
 

@@ -5,6 +5,7 @@
 #include "platform/forms/CommandButton.h"
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/FileListBox.h"
+#include "platform/forms/Frame.h"
 #include "platform/forms/ImageControl.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/PictureBox.h"
@@ -15,7 +16,6 @@
 #include "platform/runtime/Guarded.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -48,7 +48,7 @@ private:
     forms::FileListBox* lstFiles = nullptr;
     forms::PictureClip clpPics{10, 2};
     forms::ControlArray<forms::CommandButton> PicBut; // 0, 2, 3, 10, 11, 12
-    QFrame* Frame1 = nullptr;
+    forms::Frame* Frame1 = nullptr;
     forms::ControlArray<forms::OptionButton> optIndex; // 0 to 10, in Frame1
     forms::ComboBox* cmbAuswahl = nullptr;
     forms::ComboBox* cmbSide = nullptr;

@@ -1,5 +1,8 @@
 // Every window of the program in each language, shown as a person meets it: each text measured
-// with its control's own font against the room its control gives it.
+// with its control's own font against the room its control gives it, tooltips too, in the forms'
+// one font; every frame drawn without a line through a text or a button. The program's folder
+// has a path of over 200 characters, whatever the temporary folder's, so the messages that name a
+// file have lines wider than the box may grow and must break.
 #include "app/frmInfo.h"
 #include "app/testing/FreshProgram.h"
 #include "app/testing/frmLorvexTesting.h"
@@ -9,6 +12,8 @@
 #include "errreport/testing/ErrPtnrTesting.h"
 #include "platform/forms/Fonts.h"
 #include "platform/forms/Printer.h"
+#include "platform/forms/QtPrinter.h"
+#include "platform/forms/testing/FrameLines.h"
 #include "platform/forms/testing/RecordingSurface.h"
 #include "platform/forms/testing/TextFit.h"
 #include "platform/runtime/Trap.h"
@@ -18,30 +23,51 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <ostream>
 
 namespace {
 
-// Controls whose text is drawn in another face than the forms' one.
-QStringList familyProblems(const QWidget& window) {
-    const QString family = QFontInfo(forms::formFont(8.25)).family();
+// Controls whose text is drawn in another face than the forms' one; with `dialogSize`, also in
+// another size than the dialog font's (message boxes, tooltips, the save dialog).
+QStringList fontProblems(const QWidget& window, bool dialogSize) {
+    const QFontInfo forms(forms::formFont(8.25));
     QStringList problems;
-    for (const QWidget* w : window.findChildren<QWidget*>()) {
+    QList<const QWidget*> controls = {&window};
+    for (const QWidget* w : window.findChildren<QWidget*>())
+        if (w->isVisibleTo(&window))
+            controls << w;
+    for (const QWidget* w : controls) {
         const bool text = qobject_cast<const QLabel*>(w) ||
                           qobject_cast<const QAbstractButton*>(w) ||
-                          qobject_cast<const QComboBox*>(w) || qobject_cast<const QGroupBox*>(w);
-        if (text && w->isVisibleTo(&window) && QFontInfo(w->font()).family() != family)
-            problems << QStringLiteral("%1: drawn in %2, not %3")
-                            .arg(forms::testing::controlName(w), QFontInfo(w->font()).family(),
-                                 family);
+                          qobject_cast<const QComboBox*>(w) || qobject_cast<const QLineEdit*>(w) ||
+                          qobject_cast<const forms::Frame*>(w);
+        const QFontInfo font(w->font());
+        if (text && (font.family() != forms.family() ||
+                     (dialogSize && font.pixelSize() != forms.pixelSize())))
+            problems << QStringLiteral("%1: drawn in %2 %3 px, not %4 %5 px")
+                            .arg(forms::testing::controlName(w), font.family())
+                            .arg(font.pixelSize())
+                            .arg(forms.family())
+                            .arg(forms.pixelSize());
     }
+    return problems;
+}
+
+// Every frame of the window drawn without a line through a text or a button.
+QStringList frameProblems(const QWidget& window) {
+    QStringList problems;
+    for (const forms::Frame* frame : window.findChildren<forms::Frame*>())
+        if (frame->isVisibleTo(&window))
+            problems << forms::testing::frameLineProblems(*frame, !frame->Caption().isEmpty());
     return problems;
 }
 
@@ -65,13 +91,18 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray("[Optionen]\nSprache=\"") + GetParam().stored + "\"\n");
         file.close();
-        // The program's folder: the three currencies.
+        // The program's folder, deep enough for a path of over 200 characters: the three
+        // currencies.
+        program = folder.path();
+        while (program.size() < 200)
+            program += QStringLiteral("/LorvexProgrammordner");
+        ASSERT_TRUE(QDir().mkpath(program));
         const QString bin = qEnvironmentVariable("LORVEX_BIN_DIR");
         for (const char* name : {"liblorvexruntime.so", "liblorvexsystem.so", "liblorvexcom.so.1",
                                  "liblorvexforms.so", "Lorvex1.dll", "Lorvex2.dll", "Lorvex3.dll"})
             ASSERT_TRUE(QFile::copy(bin + u'/' + QLatin1String(name),
-                                    folder.filePath(QLatin1String(name))));
-        sys::App::setPathForTesting(folder.path());
+                                    program + u'/' + QLatin1String(name)));
+        sys::App::setPathForTesting(program);
         reporter = std::make_unique<rt::testing::NoReports>();
         form = std::make_unique<frmLorvexTesting>();
     }
@@ -87,13 +118,40 @@ protected:
     }
 
     // Measures a window and notes what does not fit, under the window's name.
-    void measure(const QString& window, const QWidget& w) {
-        for (const QString& problem : forms::testing::textFitProblems(w) + familyProblems(w))
+    void measure(const QString& window, const QWidget& w, bool dialogSize = false) {
+        for (const QString& problem :
+             forms::testing::textFitProblems(w) + fontProblems(w, dialogSize) + frameProblems(w))
             problems << window + QStringLiteral(": ") + problem;
         measured << window;
     }
+    // Shows the control's tooltip as a rest of the mouse on it does, and measures it. A control
+    // without one (the Italian print button) shows none.
+    void measureTip(QWidget& control) {
+        const QPoint at = control.rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, control.mapToGlobal(at));
+        QApplication::sendEvent(&control, &rest);
+        const QWidget* tip = nullptr;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (w->inherits("QTipLabel") && w->isVisible())
+                tip = w;
+        const QString name = QStringLiteral("tooltip of ") + forms::testing::controlName(&control);
+        if (control.toolTip().isEmpty()) {
+            if (tip)
+                problems << name + QStringLiteral(": shown, though empty");
+        } else if (!tip || qobject_cast<const QLabel*>(tip)->text() != control.toolTip()) {
+            problems << name + QStringLiteral(": not shown");
+        } else {
+            measure(name, *tip, true);
+        }
+        QToolTip::hideText();
+    }
+    void measureMessage(const QString& window, QWidget* w, QMessageBox::StandardButton button) {
+        measure(window, *w, true);
+        errtest::click(*static_cast<QMessageBox*>(w)->button(button));
+    }
 
     QTemporaryDir folder;
+    QString program;
     std::unique_ptr<frmLorvexTesting> form;
     std::unique_ptr<rt::testing::NoReports> reporter;
     QStringList problems;
@@ -106,6 +164,8 @@ TEST_P(TextsFit, EveryTextOfEveryWindowShowsWhole) {
     about.when([](QWidget* w) { return qobject_cast<frmInfo*>(w) != nullptr; },
                [&](QWidget* w) {
                    measure(QStringLiteral("about box"), *w);
+                   for (int16_t i = 0; i < 3; ++i)
+                       measureTip(static_cast<frmInfo*>(w)->imgLang(i));
                    errtest::click(*static_cast<frmInfo*>(w)->ok);
                });
     form->Form_Load();
@@ -115,6 +175,8 @@ TEST_P(TextsFit, EveryTextOfEveryWindowShowsWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_EQ(form->cmbAuswahl->count(), 3);
     measure(QStringLiteral("main window"), *form);
+    for (int16_t i : {0, 2, 3, 10, 11, 12})
+        measureTip(form->PicBut(i));
 
     form->mnuHilf->popup(form->mapToGlobal(QPoint(100, 100)));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form->mnuHilf));
@@ -124,8 +186,7 @@ TEST_P(TextsFit, EveryTextOfEveryWindowShowsWhole) {
     // The copies message.
     errtest::ModalDriver copies;
     copies.when(errtest::isMessageBox, [&](QWidget* w) {
-        measure(QStringLiteral("copies message"), *w);
-        errtest::click(*static_cast<QMessageBox*>(w)->button(QMessageBox::Ok));
+        measureMessage(QStringLiteral("copies message"), w, QMessageBox::Ok);
     });
     form->txtCopy->setText(QStringLiteral("11"));
     EXPECT_TRUE(copies.finished());
@@ -134,10 +195,12 @@ TEST_P(TextsFit, EveryTextOfEveryWindowShowsWhole) {
     sys::testing::UrlCatcher mail;
     ErrPtnr::install();
     ErrPtnr& dialog = ErrPtnr::instance();
+    QString saved;
     auto answer = [&](const QString& window, QMessageBox::StandardButton button) {
         return [&, window, button](QWidget* w) {
-            measure(window, *w);
-            errtest::click(*static_cast<QMessageBox*>(w)->button(button));
+            if (window == QStringLiteral("protocol saved"))
+                saved = static_cast<QMessageBox*>(w)->text();
+            measureMessage(window, w, button);
         };
     };
     errtest::ModalDriver driver;
@@ -164,10 +227,34 @@ TEST_P(TextsFit, EveryTextOfEveryWindowShowsWhole) {
     });
     mail.release();
     EXPECT_TRUE(driver.finished());
+    const QString savedPath = ErrPtnrTesting::protocolPath(QStringLiteral("ERR"));
+    EXPECT_GE(savedPath.size(), 200);
+    EXPECT_TRUE(saved.contains(savedPath)) << saved.toStdString();
 
-    EXPECT_EQ(measured, QStringList({"about box", "main window", "help menu", "copies message",
-                                     "error dialog", "mail instructions", "protocol saved",
-                                     "overwrite question"}));
+    // The save dialog of a print without a printer, as the program would show it.
+    const forms::QtPrinter::SaveAsChooser ask =
+        forms::QtPrinter::setSaveAsChooser([](const QString&) { return QString(); });
+    forms::QtPrinter::setSaveAsChooser(ask);
+    errtest::ModalDriver save;
+    save.when([](QWidget* w) { return qobject_cast<QFileDialog*>(w) != nullptr; },
+              [&](QWidget* w) {
+                  for (const QString& problem : fontProblems(*w, true))
+                      problems << QStringLiteral("save dialog: ") + problem;
+                  measured << QStringLiteral("save dialog");
+                  static_cast<QFileDialog*>(w)->reject();
+              });
+    EXPECT_EQ(ask(program + QStringLiteral("/Lorvex.pdf")), QString());
+    EXPECT_TRUE(save.finished());
+
+    QStringList expected = {"about box",           "tooltip of imgLang0", "tooltip of imgLang1",
+                            "tooltip of imgLang2", "main window",         "tooltip of PicBut0",
+                            "tooltip of PicBut2",  "tooltip of PicBut3",  "tooltip of PicBut10",
+                            "tooltip of PicBut11", "tooltip of PicBut12", "help menu",
+                            "copies message",      "error dialog",        "mail instructions",
+                            "protocol saved",      "overwrite question",  "save dialog"};
+    if (form->PicBut(0).toolTip().isEmpty())
+        expected.removeOne(QStringLiteral("tooltip of PicBut0"));
+    EXPECT_EQ(measured, expected);
     EXPECT_TRUE(problems.isEmpty())
         << GetParam().name << ":\n  " << problems.join(QStringLiteral("\n  ")).toStdString();
 }

@@ -11,6 +11,7 @@ install(TARGETS Lorvex Lorvex1 Lorvex2 Lorvex3 lorvex-regsvr
   lorvexruntime lorvexsystem lorvexcom lorvexforms
   RUNTIME DESTINATION ${LORVEX_INSTALL_DIR}
   LIBRARY DESTINATION ${LORVEX_INSTALL_DIR} NAMELINK_SKIP)
+install(FILES ${LORVEX_BIN_DIR}/README.HTM DESTINATION ${LORVEX_INSTALL_DIR})
 install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/lorvex-launcher.sh DESTINATION bin RENAME lorvex)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lorvex.desktop DESTINATION share/applications)
 foreach(size 32 256)

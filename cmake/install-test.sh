@@ -38,6 +38,7 @@ lib/lorvex/Lorvex
 lib/lorvex/Lorvex1.dll
 lib/lorvex/Lorvex2.dll
 lib/lorvex/Lorvex3.dll
+lib/lorvex/README.HTM
 lib/lorvex/liblorvexcom.so.1
 lib/lorvex/liblorvexforms.so
 lib/lorvex/liblorvexruntime.so
@@ -56,6 +57,9 @@ $(diff <(echo "$expected") <(echo "$actual"))"
 for f in bin/lorvex lib/lorvex/Lorvex lib/lorvex/lorvex-regsvr; do
   [ -x "$prefix/$f" ] || fail "$f is not executable"
 done
+# The readme the about box names lies beside the program, as it was built.
+cmp -s "$prefix/lib/lorvex/README.HTM" "$build/bin/README.HTM" ||
+  fail "README.HTM beside the installed program is missing or differs from the build's"
 platform="liblorvexruntime.so liblorvexsystem.so liblorvexcom.so.1 liblorvexforms.so"
 
 # Every installed binary looks for libraries in its own folder only: a run path of $ORIGIN

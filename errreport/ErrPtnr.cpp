@@ -2,6 +2,7 @@
 #include "errreport/ErrPtnr.h"
 
 #include "platform/forms/Fonts.h"
+#include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 #include "platform/forms/MessageBox.h"
 #include "platform/forms/Twips.h"
@@ -13,7 +14,6 @@
 #include "resources/errptnr.h"
 
 #include <QApplication>
-#include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -38,9 +38,9 @@ void placeTwips(QWidget* w, double left, double top, double width, double height
 
 constexpr double FrameWidth = 7215;
 
-QGroupBox* makeFrame(QWidget* form, const QString& caption, double height) {
-    auto* frame = new QGroupBox(caption, form);
-    frame->setStyleSheet(QStringLiteral("QGroupBox::title { color: rgb(255, 0, 0); }"));
+forms::Frame* makeFrame(QWidget* form, const QString& caption, double height) {
+    auto* frame = new forms::Frame(caption, form);
+    frame->setForeColor(QColor(255, 0, 0));
     placeTwips(frame, 0, 0, FrameWidth, height);
     return frame;
 }
@@ -48,8 +48,6 @@ QGroupBox* makeFrame(QWidget* form, const QString& caption, double height) {
 forms::Label* makeLabel(QWidget* frame, const QString& text, double left, double top, double width,
                         double height) {
     auto* label = new forms::Label(text, frame);
-    // Style-sheeted frames do not pass the form's font on to their controls.
-    label->setFont(frame->window()->font());
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     placeTwips(label, left, top, width, height);
@@ -178,7 +176,7 @@ ErrPtnr::ErrPtnr() : QDialog(nullptr) {
         QStringLiteral("&Beenden       End"),
     };
     const QFont captionFont = buttonFont();
-    auto makeButton = [&](QGroupBox* frame, const QString& caption, int16_t index) {
+    auto makeButton = [&](forms::Frame* frame, const QString& caption, int16_t index) {
         auto* button = new QPushButton(caption, frame);
         button->setFont(captionFont);
         // Neither Enter nor Escape may pick an action by themselves.
@@ -231,7 +229,7 @@ void ErrPtnr::ArrangeFrames() {
     int32_t top = rt::CLng(twips(framComment->height()));
     lblComment->setText(commentText());
 
-    for (QGroupBox* frame : {framFehler, framProgInfo, framProtocol}) {
+    for (forms::Frame* frame : {framFehler, framProgInfo, framProtocol}) {
         frame->setVisible(true);
         frame->move(px(0), px(top));
         top = rt::CLng(top + twips(frame->height()));

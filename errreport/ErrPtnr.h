@@ -4,6 +4,7 @@
 // when the program's folder is read-only), can print, save or mail it, and
 // returns the user's choice of how the failing procedure goes on (see rt::Continuation).
 #include "platform/forms/ControlArray.h"
+#include "platform/forms/Frame.h"
 
 #include <QDateTime>
 #include <QDialog>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <functional>
 
-class QGroupBox;
 class QLabel;
 class QPushButton;
 
@@ -36,11 +36,11 @@ public:
     static Clock setClockForTesting(Clock clock);
 
     // The form's controls, coordinates in twips as laid out by ArrangeFrames.
-    QGroupBox* framComment;
-    QGroupBox* framFehler;
-    QGroupBox* framProgInfo;
-    QGroupBox* framProtocol;
-    QGroupBox* framContinue;
+    forms::Frame* framComment;
+    forms::Frame* framFehler;
+    forms::Frame* framProgInfo;
+    forms::Frame* framProtocol;
+    forms::Frame* framContinue;
     QLabel* lblComment;
     forms::ControlArray<QLabel> lblErrTitel;
     forms::ControlArray<QLabel> lblError;

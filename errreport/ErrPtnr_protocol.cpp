@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
@@ -134,10 +133,10 @@ void ErrPtnr::BuildProtocol(QString& protocol) {
     text +=
         QStringLiteral("F E H L E R P R O T O K O L L  /  E R R O R   P R O T O C O L L") + CrLf;
     text += dashLine;
-    text += framProgInfo->title().toUpper() + CrLf;
+    text += framProgInfo->Caption().toUpper() + CrLf;
     text += indent + lblProgInfo->text() + CrLf;
     text += dashLine;
-    text += framFehler->title().toUpper() + CrLf;
+    text += framFehler->Caption().toUpper() + CrLf;
     for (int16_t i = 0; i < 4; ++i)
         text += indent + lblErrTitel(i).text() + tab + lblError(i).text() + CrLf;
     text += indent + QStringLiteral("Datum/Uhrzeit (Date/Time):") + tab +

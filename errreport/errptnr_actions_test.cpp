@@ -12,7 +12,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -45,7 +44,7 @@ protected:
     }
     void TearDown() override {
         forms::setPrinter(std::move(previousPrinter));
-        dialog.framProgInfo->setTitle(QStringLiteral("Programm-Info:"));
+        dialog.framProgInfo->setCaption(QStringLiteral("Programm-Info:"));
         sys::App::setPathForTesting(QString());
         ErrPtnr::setClockForTesting({});
     }
@@ -132,13 +131,13 @@ TEST_F(ActionsTest, PrintedProtocolLinesAndEndOfJob) {
 
 TEST_F(ActionsTest, LongFirstWordStandsAloneAndEmptyLinePrintsOneBlank) {
     errtest::ModalDriver driver;
-    dialog.framProgInfo->setTitle(n(80, 'x'));
+    dialog.framProgInfo->setCaption(n(80, 'x'));
     driver.dialogClicks(dialog.cmdProtocol(0));
     report(driver);
     ASSERT_GT(printer->printed.size(), 4u);
     EXPECT_EQ(printer->printed[3], n(80, 'X') + ' ');
 
-    dialog.framProgInfo->setTitle(QString());
+    dialog.framProgInfo->setCaption(QString());
     printer->printed.clear();
     driver.dialogClicks(dialog.cmdProtocol(0));
     report(driver);

@@ -3,15 +3,16 @@
 #include "errreport/testing/ErrPtnrTesting.h"
 
 #include "platform/forms/Label.h"
+#include "platform/forms/testing/FrameLines.h"
 
 #include <QFontInfo>
-#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,8 +32,8 @@ TEST_F(FormTest, ArrangeFramesStacksTheFramesAndFitsTheClientArea) {
     dialog.cmdContinue(3).hide();
     ErrPtnrTesting::ArrangeFrames(dialog);
 
-    const QGroupBox* frames[] = {dialog.framComment, dialog.framFehler, dialog.framProgInfo,
-                                 dialog.framProtocol, dialog.framContinue};
+    const forms::Frame* frames[] = {dialog.framComment, dialog.framFehler, dialog.framProgInfo,
+                                    dialog.framProtocol, dialog.framContinue};
     const int tops[] = {0, 975, 2670, 3285, 4140};
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(frames[i]->y() * TwipsPerPixel, tops[i]) << i;
@@ -95,13 +96,13 @@ TEST_F(FormTest, ButtonsCaptionsPositionsAndTabOrder) {
 
 TEST_F(FormTest, LabelsAndFrames) {
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Fehler / Error! "));
-    EXPECT_EQ(dialog.framComment->title(), QString());
-    EXPECT_EQ(dialog.framFehler->title(),
+    EXPECT_EQ(dialog.framComment->Caption(), QString());
+    EXPECT_EQ(dialog.framFehler->Caption(),
               QStringLiteral("Fehlerbeschreibung / error description:"));
-    EXPECT_EQ(dialog.framProgInfo->title(), QStringLiteral("Programm-Info:"));
-    EXPECT_EQ(dialog.framProtocol->title(),
+    EXPECT_EQ(dialog.framProgInfo->Caption(), QStringLiteral("Programm-Info:"));
+    EXPECT_EQ(dialog.framProtocol->Caption(),
               QStringLiteral("Fehlerprotokoll ... / error protocoll..."));
-    EXPECT_EQ(dialog.framContinue->title(),
+    EXPECT_EQ(dialog.framContinue->Caption(),
               QStringLiteral("Weiterer Programmablauf... / Continue..."));
 
     const char* titles[] = {
@@ -211,6 +212,34 @@ TEST_F(FormTest, AWordLongerThanTheDescriptionLineBreaksThereInsteadOfBeingCut) 
               metrics.xHeight() - 1);
 }
 
+TEST_F(FormTest, APathInTheDescriptionBreaksAtItsSeparators) {
+    auto* description = dynamic_cast<forms::Label*>(&dialog.lblError(0));
+    ASSERT_NE(description, nullptr);
+    const QString path = QStringLiteral("/home/benutzer/Programme/Spielgeld/LorvexWaehrungen/"
+                                        "Zusatzwaehrungen/Lorvex4.dll");
+    description->setText(QStringLiteral("429 (ActiveX component can't create object: cannot "
+                                        "load ") +
+                         path + u')');
+    ErrPtnrTesting::ArrangeFrames(dialog);
+
+    const QStringList lines = description->wrappedLines();
+    EXPECT_EQ(lines.join(QString()), description->text());
+    const QFontMetrics metrics(description->font());
+    EXPECT_LE(lines.size() * metrics.lineSpacing(), description->contentsRect().height());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        EXPECT_LE(metrics.horizontalAdvance(lines[i].trimmed()),
+                  description->contentsRect().width())
+            << lines[i].toStdString();
+        if (i + 1 < lines.size()) {
+            EXPECT_TRUE(lines[i].endsWith(u' ') || lines[i].endsWith(u'/'))
+                << lines[i].toStdString();
+        }
+    }
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+        return line.endsWith(u'/');
+    })) << lines.join(u'|').toStdString();
+}
+
 TEST_F(FormTest, FrameCaptionsAreRed) {
     ErrPtnrTesting::ArrangeFrames(dialog);
     const QImage picture = dialog.framFehler->grab().toImage();
@@ -221,6 +250,27 @@ TEST_F(FormTest, FrameCaptionsAreRed) {
             red = c.red() > 200 && c.green() < 60 && c.blue() < 60;
         }
     EXPECT_TRUE(red);
+}
+
+TEST_F(FormTest, NoFrameLineCrossesATextOrAButtonAndEachCaptionSitsOnItsLine) {
+    dialog.lblError(0).setText(
+        QStringLiteral("53 (File not found: /home/user/Lorvex/Lorvex4.dll)"));
+    dialog.lblError(1).setText(QStringLiteral("frmLorvex"));
+    dialog.lblError(2).setText(QStringLiteral("CreatePicture"));
+    dialog.lblError(3).setText(QStringLiteral("50080"));
+    for (int i = 1; i < 4; ++i)
+        dialog.lblError(i).adjustSize();
+    dialog.SetProgInfo(QStringLiteral("Lorvex  V2.10.244"));
+    ErrPtnrTesting::ArrangeFrames(dialog);
+    const std::pair<const QWidget*, bool> frames[] = {
+        {dialog.framComment, false}, {dialog.framFehler, true},   {dialog.framProgInfo, true},
+        {dialog.framProtocol, true}, {dialog.framContinue, true},
+    };
+    QStringList problems;
+    for (const auto& [frame, captioned] : frames)
+        problems << forms::testing::frameLineProblems(*frame, captioned);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+    dialog.SetProgInfo(QString());
 }
 
 TEST_F(FormTest, FirstShownWithFocusOnPrint) {

@@ -3,7 +3,6 @@
 #include "errreport/testing/ErrPtnrTesting.h"
 #include "platform/system/Version.h"
 
-#include <QGroupBox>
 #include <QLabel>
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,7 @@
 #include "platform/forms/Fonts.h"
 
 #include <QStringList>
+#include <QToolTip>
 
 namespace forms {
 
@@ -15,6 +16,10 @@ QFont formFont(double points, bool bold, bool italic) {
     font.setBold(bold);
     font.setItalic(italic);
     return font;
+}
+
+void useFormFontForTooltips() {
+    QToolTip::setFont(formFont(8.25));
 }
 
 } // namespace forms

@@ -8,4 +8,8 @@ namespace forms {
 
 QFont formFont(double points, bool bold = false, bool italic = false);
 
+// Tooltips are windows of the toolkit's own and do not take their control's font: from this call
+// on they show in the forms' font at the dialog size.
+void useFormFontForTooltips();
+
 } // namespace forms

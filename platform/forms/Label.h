@@ -1,6 +1,7 @@
 #pragma once
-// Label of the classic forms. With word wrap on, lines break at blanks as usual, and a word
-// longer than a whole line is broken where the line ends instead of being cut off at the edge.
+// Label of the classic forms. With word wrap on, a line breaks after a blank or a path
+// separator ("/"), so that a path breaks between its folders, and a word longer than a whole line
+// is broken where the line ends instead of being cut off at the edge.
 #include <QLabel>
 #include <QStringList>
 

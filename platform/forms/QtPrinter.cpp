@@ -1,5 +1,6 @@
 #include "platform/forms/QtPrinter.h"
 
+#include "platform/forms/Fonts.h"
 #include "platform/runtime/Numbers.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/system/Gdi.h"
@@ -72,6 +73,7 @@ QString askWhereToSave(const QString& suggestedPath) {
     QFileDialog dialog(QApplication::activeWindow(), QFileDialog::tr("Print to PDF"),
                        QFileInfo(suggestedPath).absolutePath(),
                        QFileDialog::tr("PDF files (*.pdf)"));
+    dialog.setFont(formFont(8.25));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(QFileInfo(suggestedPath).fileName());

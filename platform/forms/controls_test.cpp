@@ -2,6 +2,8 @@
 #include "platform/forms/ControlArray.h"
 #include "platform/forms/FileListBox.h"
 #include "platform/forms/ImageControl.h"
+#include "platform/forms/Label.h"
+#include "platform/forms/MessageBox.h"
 #include "platform/forms/OptionButton.h"
 #include "platform/forms/TextBox.h"
 #include "platform/runtime/RuntimeError.h"
@@ -12,8 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -197,6 +201,59 @@ TEST(ControlArray, AMissingElementRaises340) {
     EXPECT_NO_THROW(images(2));
     EXPECT_EQ(errorOf([&] { images(1); }), 340);
     EXPECT_EQ(images.Count(), 2);
+}
+
+struct MessageCase {
+    const char* name;
+    QString line;   // the message's second line
+    QString ending; // every line of it but its last ends so
+};
+
+// A message box's line wider than the box may grow breaks after a path separator or a blank (not
+// at a hyphen) where it can, else anywhere, and shows whole; the box stays within three quarters
+// of the screen, and its other lines stay as they were laid out.
+TEST(MessageBox, ALineWiderThanTheRoomBreaksAtASeparatorOrABlankElseAnywhere) {
+    QString path;
+    while (path.size() < 240)
+        path += QStringLiteral("/Lorvex-Waehrungs-Ordner");
+    const MessageCase cases[] = {
+        {"path", QStringLiteral("Datei '") + path + QStringLiteral("/Lorvex.ERR'"),
+         QStringLiteral("/")},
+        {"words", QStringLiteral("Standard-Email-Programm ").repeated(20).trimmed(),
+         QStringLiteral(" ")},
+        {"one word", QStringLiteral("x").repeated(400), QString()},
+    };
+    const QString first = QStringLiteral("Das Fehlerprotokoll wurde geschrieben:");
+    for (const MessageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = first + QStringLiteral("\r\n") + c.line;
+        forms::MessageBox box(nullptr, QStringLiteral("Lorvex"), text, QMessageBox::Ok);
+        box.show();
+        QApplication::processEvents();
+        EXPECT_EQ(box.text(), text);
+        const forms::Label* shown = box.shownText();
+        ASSERT_NE(shown, nullptr);
+        ASSERT_TRUE(shown->isVisible());
+        const int room = shown->contentsRect().width();
+        const QFontMetrics metrics(shown->font());
+        EXPECT_LE(room, box.screen()->availableGeometry().width() * 3 / 4);
+        EXPECT_GT(metrics.horizontalAdvance(c.line), room);
+
+        const QStringList lines = shown->wrappedLines();
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_EQ(QString(lines[0]).remove(QChar::LineSeparator), first);
+        QString rest;
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(lines[i]), room) << lines[i].toStdString();
+            if (i + 1 < lines.size() && !c.ending.isEmpty()) {
+                EXPECT_TRUE(lines[i].endsWith(c.ending)) << lines[i].toStdString();
+            }
+            rest += lines[i];
+        }
+        EXPECT_EQ(rest, c.line);
+        EXPECT_LE(lines.size() * metrics.lineSpacing(), shown->contentsRect().height());
+        box.hide();
+    }
 }
 
 } // namespace

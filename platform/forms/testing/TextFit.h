@@ -2,23 +2,23 @@
 // Whether every text of a window shows whole: each caption, label, option, list entry, menu
 // entry and button text is measured with its control's own font against the room the control's
 // style leaves for it. Returns one line per text that does not fit, naming the control.
+#include "platform/forms/Frame.h"
 #include "platform/forms/Label.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFontMetrics>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStringList>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
-#include <QStyleOptionGroupBox>
 
 namespace forms::testing {
 
@@ -49,6 +49,39 @@ inline QStringList labelProblems(const QLabel& label, const QString& name) {
                                                      -label.margin(), -label.margin());
     const QString text = label.buddy() ? shownText(label.text()) : label.text();
     const QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    // A box that wraps: every line it takes must fit, and the lines its height.
+    auto* classic = dynamic_cast<const forms::Label*>(&label);
+    if (classic && label.wordWrap()) {
+        const QStringList wrapped = classic->wrappedLines();
+        QStringList shown;
+        for (const QString& line : wrapped) {
+            shown << QString(line).remove(QChar::LineSeparator).trimmed();
+            const int needed = metrics.horizontalAdvance(shown.last());
+            if (needed > room.width())
+                problems << tooWide(name, line, needed, room.width());
+        }
+        if (wrapped.size() * metrics.lineSpacing() > room.height())
+            problems << QStringLiteral("%1: \"%2\" takes %3 lines, has room for %4")
+                            .arg(name, text)
+                            .arg(wrapped.size())
+                            .arg(room.height() / metrics.lineSpacing());
+        if (wrapped.join(QString()).remove(QChar::LineSeparator) !=
+            QString(text).remove(QRegularExpression(QStringLiteral("[\r\n]"))))
+            problems << QStringLiteral("%1: \"%2\" is not shown whole").arg(name, text);
+        // A message is shown as laid out: a line that fits the box is not broken, and the box
+        // is at most three quarters of the screen wide.
+        if (qobject_cast<const QMessageBox*>(label.window()) && label.screen() &&
+            room.width() > label.screen()->availableGeometry().width() * 3 / 4)
+            problems << QStringLiteral("%1: %2 px wide, more than three quarters of the screen")
+                            .arg(name)
+                            .arg(room.width());
+        if (qobject_cast<const QMessageBox*>(label.window()))
+            for (const QString& line : lines)
+                if (metrics.horizontalAdvance(line) <= room.width() &&
+                    !shown.contains(line.trimmed()))
+                    problems << QStringLiteral("%1: \"%2\" fits, yet is broken").arg(name, line);
+        return problems;
+    }
     // A message's lines are laid out by its text and must not wrap inside.
     if (!label.wordWrap() || qobject_cast<const QMessageBox*>(label.window())) {
         for (const QString& line : lines) {
@@ -58,22 +91,7 @@ inline QStringList labelProblems(const QLabel& label, const QString& name) {
         }
         return problems;
     }
-    // A box that wraps: every line it takes must fit, and the lines its height. A plain label
-    // never breaks a word, so no word may be wider than a line.
-    if (auto* classic = dynamic_cast<const forms::Label*>(&label)) {
-        const QStringList wrapped = classic->wrappedLines();
-        for (const QString& line : wrapped) {
-            const int needed = metrics.horizontalAdvance(line.trimmed());
-            if (needed > room.width())
-                problems << tooWide(name, line, needed, room.width());
-        }
-        if (wrapped.size() * metrics.lineSpacing() > room.height())
-            problems << QStringLiteral("%1: \"%2\" takes %3 lines, has room for %4")
-                            .arg(name, text)
-                            .arg(wrapped.size())
-                            .arg(room.height() / metrics.lineSpacing());
-        return problems;
-    }
+    // A plain label never breaks a word, so no word may be wider than a line.
     for (const QString& line : lines)
         for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const int needed = metrics.horizontalAdvance(word);
@@ -126,12 +144,14 @@ inline QStringList comboProblems(const QComboBox& combo, const QString& name) {
     return problems;
 }
 
-inline QStringList groupProblems(const QGroupBox& frame, const QString& name) {
-    if (frame.title().isEmpty())
+// A caption sits on the frame's top line, indented on the left and kept off the right edge by
+// as much.
+inline QStringList frameProblems(const forms::Frame& frame, const QString& name) {
+    if (frame.Caption().isEmpty())
         return {};
-    const QString text = shownText(frame.title());
+    const QString text = shownText(frame.Caption());
     const int needed = QFontMetrics(frame.font()).horizontalAdvance(text);
-    const int room = frame.contentsRect().width();
+    const int room = frame.width() - 2 * forms::Frame::CaptionIndent;
     return needed > room ? QStringList{tooWide(name, text, needed, room)} : QStringList{};
 }
 
@@ -152,11 +172,14 @@ inline QStringList menuProblems(const QMenu& menu) {
     return problems;
 }
 
-// Every visible text control of the window, and the window itself when it is a menu.
+// Every visible text control of the window, and the window itself when it is a menu or a label
+// (a tooltip).
 inline QStringList textFitProblems(const QWidget& window) {
     QStringList problems;
     if (auto* menu = qobject_cast<const QMenu*>(&window))
         problems << menuProblems(*menu);
+    if (auto* label = qobject_cast<const QLabel*>(&window))
+        problems << labelProblems(*label, controlName(label));
     for (const QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window))
             continue;
@@ -167,8 +190,8 @@ inline QStringList textFitProblems(const QWidget& window) {
             problems << buttonProblems(*button, name);
         else if (auto* combo = qobject_cast<const QComboBox*>(w))
             problems << comboProblems(*combo, name);
-        else if (auto* frame = qobject_cast<const QGroupBox*>(w))
-            problems << groupProblems(*frame, name);
+        else if (auto* frame = qobject_cast<const forms::Frame*>(w))
+            problems << frameProblems(*frame, name);
     }
     return problems;
 }
