@@ -43,6 +43,8 @@ frmLorvex::frmLorvex(QWidget* parent) : QWidget(parent) {
         m_unloadMode = UnloadBySession;
         close();
     });
+    // A file that reaches the size limit fails its write (a report), not the whole program.
+    sys::failOversizedWrites();
     // A request of the system to end the program (SIGTERM, SIGINT, SIGHUP) closes the window
     // the same way, also while it loads: what is registered by then is unregistered.
     connect(&sys::CloseSignals::instance(), &sys::CloseSignals::received, this, [this] {

@@ -24,6 +24,7 @@ void frmLorvex::AddPicture() {
     rt::Trap trap{"frmLorvex", "AddPicture"};
     trap.body([&] {
         int n = 0;
+        const RegistrationRun run;
         // The listing object of the file at hand; CheckTyp holds a second one meanwhile.
         com::Ptr<com::IDispatch> listed;
         trap.line(50010, [&] { AppPath = sys::App::Path(); });

@@ -57,6 +57,7 @@ void frmLorvex::Form_QueryUnload(int16_t& Cancel, int16_t UnloadMode) {
         // working folder, whose files were never registered and are not ours to load.
         if (AppPath.isEmpty())
             return;
+        const RegistrationRun run;
         int n = 0;
         trap.line(50010, [&] { n = lstFiles->ListCount(); });
         // Rejected files too: every listed file was offered registration.

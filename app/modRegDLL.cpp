@@ -28,3 +28,7 @@ void RegServe(const QString& path, bool registerFlag) {
             trap.line(50040, [&] { sys::EndRegistrationHelper(helper); });
     });
 }
+
+RegistrationRun::~RegistrationRun() {
+    sys::EndIdleRegistrationHelper();
+}

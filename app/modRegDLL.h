@@ -8,3 +8,14 @@
 // or does not finish in time is passed over. A helper that outlasts the wait is ended, so its
 // registration never lands later; at most one helper runs at a time.
 void RegServe(const QString& path, bool registerFlag);
+
+// A run of registrations (the plug-in search, the closing sequence): when it is over, however it
+// is left, the registration helper is ended with everything a plug-in started in it, instead of
+// waiting idle for a request that does not come.
+class RegistrationRun {
+public:
+    RegistrationRun() = default;
+    RegistrationRun(const RegistrationRun&) = delete;
+    RegistrationRun& operator=(const RegistrationRun&) = delete;
+    ~RegistrationRun();
+};

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include <dlfcn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using rt::testing::ScriptedReporter;
@@ -78,6 +79,7 @@ protected:
 
 TEST_F(RegServeTest, RunsTheExportInAProcessOfItsOwnAndNeverLoadsTheLibraryItself) {
     const QString lib = fixture("RegRecords.dll");
+    sys::setRegistrationHelperIdleForTesting(500);
     RegServe(lib, true);
     // Finished before RegServe returned, in another process.
     const QList<QByteArray> words = marked().trimmed().split(' ');
@@ -89,10 +91,15 @@ TEST_F(RegServeTest, RunsTheExportInAProcessOfItsOwnAndNeverLoadsTheLibraryItsel
     RegServe(lib, false);
     EXPECT_TRUE(marked().contains("\nunregister "));
     EXPECT_FALSE(isLoaded(lib));
-    // The helper waits for the next request, alone; after a second without one it ends by
+    // The helper waits for the next request, alone; after its idle time without one it ends by
     // itself, and the next request has a fresh helper.
     EXPECT_EQ(childProcesses(), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    {
+        rt::testing::Watchdog watchdog(30);
+        siginfo_t ended{};
+        ASSERT_EQ(::waitid(P_ALL, 0, &ended, WEXITED | WNOWAIT), 0);
+        EXPECT_EQ(ended.si_pid, words[1].toInt());
+    }
     RegServe(lib, true);
     const QList<QByteArray> lines = marked().trimmed().split('\n');
     ASSERT_EQ(lines.size(), 3) << marked().constData();
@@ -101,6 +108,8 @@ TEST_F(RegServeTest, RunsTheExportInAProcessOfItsOwnAndNeverLoadsTheLibraryItsel
     EXPECT_NE(lines[2], "register " + words[1]);
     EXPECT_EQ(childProcesses(), 1);
     EXPECT_TRUE(reporter.reports.empty());
+    sys::setRegistrationHelperIdleForTesting(0);
+    sys::EndIdleRegistrationHelper();
 }
 
 TEST_F(RegServeTest, WhatCannotRegisterIsPassedOverSilently) {
@@ -190,6 +199,10 @@ TEST(RegistrationHelper, AnswerTellsWhatBecameOfTheExport) {
         {kFixtures, "DllRegisterServer", sys::HelperCannotLoad},
         {QStringLiteral("RegRecords.dll"), "DllRegisterServer", sys::HelperCannotLoad},
         {fixture("RegCrash.dll"), "DllRegisterServer", -1},
+        {fixture("RegRecords.dll"), "DllRegisterServer", sys::HelperExportSucceeded},
+        // Bytes on the helper's channel that are not its answer: it is ended, the request failed,
+        // and the next request has a fresh helper.
+        {fixture("RegJunk.dll"), "DllRegisterServer", -1},
         {fixture("RegRecords.dll"), "DllRegisterServer", sys::HelperExportSucceeded},
     };
     const QString saved = QDir::currentPath();

@@ -3,6 +3,7 @@
 #include "app/frmInfo.h"
 #include "app/testing/FreshProgram.h"
 #include "app/testing/frmLorvexTesting.h"
+#include "errreport/ErrPtnr.h"
 
 #include "app/Globals.h"
 #include "app/modRegDLL.h"
@@ -16,6 +17,7 @@
 #include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/App.h"
 #include "platform/system/PrivateFolder.h"
+#include "platform/system/RegistrationHelper.h"
 #include "platform/system/Settings.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +26,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,12 +35,14 @@
 #include <QWindow>
 
 #include <array>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 using rt::testing::ScriptedReporter;
@@ -73,6 +78,8 @@ QString registrationLog() {
 QString sourceOf(const QString& name) {
     if (name == QLatin1String("RegNamed.dll"))
         return QStringLiteral(LORVEX_REGNAMED);
+    if (name.startsWith(QLatin1String("Reg")))
+        return QStringLiteral(REGSERVE_FIXTURES) + u'/' + name;
     if (QFile::exists(binDir() + u'/' + name))
         return binDir() + u'/' + name;
     return kFixtures + u'/' + name;
@@ -118,9 +125,12 @@ struct ProgramFolder {
     // Registrations are undone while the files are still there (the helper loads each one),
     // so none leaks into the next case; the window's own closing steps come too late for that.
     ~ProgramFolder() {
-        for (const QString& name :
-             QDir(dir.path()).entryList({QStringLiteral("Lorvex*.dll")}, QDir::Files))
-            RegServe(dir.filePath(name), false);
+        {
+            const RegistrationRun run;
+            for (const QString& name :
+                 QDir(dir.path()).entryList({QStringLiteral("Lorvex*.dll")}, QDir::Files))
+                RegServe(dir.filePath(name), false);
+        }
         sys::App::setPathForTesting(QString());
     }
     QString path(const QString& name) const { return dir.filePath(name); }
@@ -372,17 +382,26 @@ TEST_P(LateRegistration, IsGivenUpAfter5000msAndNeverLands) {
     const LateCase& c = GetParam();
     ProgramFolder folder(c.files);
     reporter.answers = {rt::Ignore};
-    // The slow registration would land 7 s after it began, 2 s into the open report.
-    reporter.whileOpen = [](const ScriptedReporter::Report&) {
-        for (int i = 0; i < 250 && !resolves("LorvexSlow.clsPicture"); ++i)
+    // Measured from the slow file's registration request to its report: the wait, then the
+    // failed creation.
+    QElapsedTimer clock;
+    sys::setRegistrationRequestObserverForTesting([&](const QByteArray& path) {
+        if (path.endsWith("/LorvexSlow.dll"))
+            clock.start();
+    });
+    qint64 reportedAfter = -1;
+    // The slow registration would land 7 s after it began, 2 s into the open report: the report
+    // stays open until 7.5 s after the request.
+    reporter.whileOpen = [&](const ScriptedReporter::Report&) {
+        reportedAfter = clock.isValid() ? clock.elapsed() : -1;
+        while (clock.isValid() && clock.elapsed() < 5000 + 2500 &&
+               !resolves("LorvexSlow.clsPicture"))
             QThread::msleep(10);
     };
-    QElapsedTimer clock;
-    clock.start();
     startUp(*form);
-    const qint64 elapsed = clock.elapsed();
-    EXPECT_GE(elapsed, 5000 + 2500);
-    EXPECT_LT(elapsed, 5000 + 2500 + 1900);
+    sys::setRegistrationRequestObserverForTesting({});
+    EXPECT_GE(reportedAfter, 5000);
+    EXPECT_LT(reportedAfter, 5000 + 1900);
     EXPECT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"AddPicture", 429}}));
     EXPECT_EQ(entries(*form), c.entries);
     EXPECT_FALSE(resolves("LorvexSlow.clsPicture"));
@@ -396,6 +415,87 @@ INSTANTIATE_TEST_SUITE_P(
             {{"Lorvex1.dll", ""}, {"Lorvex2.dll", ""}, {"Lorvex3.dll", ""}, {"LorvexSlow.dll", ""}},
             {"Brindel", "Scalu", "Pimbo"}},
         LateCase{"SlowFileFirst", {{"LorvexSlow.dll", ""}, {"LorvexTwinA.dll", ""}}, {"Twin"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A plug-in that forks, writes on the helper's channel, or leaves a thread behind: whatever it
+// started ends with the run of registrations, the others are listed, and after the closing
+// sequence the store is empty. (Each fixture notes the processes it runs in or starts.)
+struct HostileCase {
+    const char* name;
+    Files files;
+};
+void PrintTo(const HostileCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class HostilePlugin : public Window, public ::testing::WithParamInterface<HostileCase> {
+protected:
+    QString pidsFile() const { return tmpDir() + QStringLiteral("/fixture-pids"); }
+    // Processes of the fixture that still run (a zombie has ended), given a moment to die of the
+    // signal they were sent; a child that was not sent one sleeps for 2 s.
+    QStringList alive() const {
+        QStringList running = aliveNow();
+        for (int i = 0; i < 100 && !running.isEmpty(); ++i) {
+            QThread::msleep(10);
+            running = aliveNow();
+        }
+        return running;
+    }
+    QStringList aliveNow() const {
+        QStringList running;
+        QFile f(pidsFile());
+        if (!f.open(QIODevice::ReadOnly))
+            return {QStringLiteral("(no process noted)")};
+        for (const QByteArray& pid : f.readAll().split('\n')) {
+            QFile stat(QStringLiteral("/proc/") + QString::fromLatin1(pid) +
+                       QStringLiteral("/stat"));
+            if (pid.isEmpty() || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray line = stat.readAll();
+            if (line.mid(line.lastIndexOf(')') + 2, 1) != "Z")
+                running << QString::fromLatin1(pid);
+        }
+        return running;
+    }
+};
+
+TEST_P(HostilePlugin, NothingItStartsOutlivesItsRunAndTheOthersAreListed) {
+    const HostileCase& c = GetParam();
+    QFile::remove(pidsFile());
+    qputenv("LORVEX_FIXTURE_PIDS", QFile::encodeName(pidsFile()));
+    ProgramFolder folder(c.files);
+    reporter.answers = {rt::Ignore}; // the fixture itself is no plug-in
+    startUp(*form);
+    EXPECT_EQ(entries(*form), (QStringList{"Brindel", "Scalu", "Pimbo"}));
+    EXPECT_EQ(reported(), (std::vector<std::pair<QString, int32_t>>{{"AddPicture", 429}}));
+    EXPECT_EQ(alive(), QStringList{}) << "after the plug-in search";
+
+    int16_t cancel = 0;
+    form->Form_QueryUnload(cancel, 1);
+    EXPECT_EQ(alive(), QStringList{}) << "after the closing sequence";
+    EXPECT_EQ(com::registry::read(), com::registry::Entries{});
+    qunsetenv("LORVEX_FIXTURE_PIDS");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, HostilePlugin,
+    ::testing::Values(
+        // Last, so that nothing of the run is left to go on beside its children.
+        HostileCase{"ForksAChildThatRegistersLater",
+                    {{"Lorvex1.dll", ""},
+                     {"Lorvex2.dll", ""},
+                     {"Lorvex3.dll", ""},
+                     {"RegFork.dll", "LorvexFork.dll"}}},
+        HostileCase{"LeavesAThreadThatRegistersLater",
+                    {{"Lorvex1.dll", ""},
+                     {"Lorvex2.dll", ""},
+                     {"Lorvex3.dll", ""},
+                     {"RegThread.dll", "LorvexThread.dll"}}},
+        // First, so that every other request comes after the junk.
+        HostileCase{"WritesJunkOnEveryDescriptor",
+                    {{"RegJunk.dll", "Lorvex0Junk.dll"},
+                     {"Lorvex1.dll", ""},
+                     {"Lorvex2.dll", ""},
+                     {"Lorvex3.dll", ""}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- Texts ------------------------------------------------------------------------------------
@@ -683,6 +783,119 @@ INSTANTIATE_TEST_SUITE_P(Closers, ShutdownDeathTest,
                                  return "SessionEnd";
                              }
                          });
+
+// Without a private folder of the user's, the program makes one for the run, says so in one
+// line, works as usual and leaves nothing behind.
+struct NoFolderCase {
+    const char* name;
+    std::function<void()> environment; // run in the child before the start
+    const char* line;                  // what the one line says (an extended regular expression)
+};
+void PrintTo(const NoFolderCase& c, std::ostream* os) {
+    *os << c.name;
+}
+class NoPrivateFolderDeathTest : public Window,
+                                 public ::testing::WithParamInterface<NoFolderCase> {};
+
+TEST_P(NoPrivateFolderDeathTest, AFolderForTheRunWithoutADialogRemovedAtTheEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const NoFolderCase& c = GetParam();
+    const QStringList before = QDir(tmpDir()).entryList({QStringLiteral("lorvex-??????")});
+    auto child = [&] {
+        ProgramFolder folder(Files{{"Lorvex1.dll", ""}, {"Lorvex2.dll", ""}, {"Lorvex3.dll", ""}});
+        c.environment();
+        startUp(*form);
+        if (!reporter.reports.empty() || entries(*form) != QStringList{"Brindel", "Scalu", "Pimbo"})
+            ::_exit(10);
+        QTest::mouseClick(&form->PicBut(2), Qt::LeftButton);
+        ::_exit(11); // the end button did not end the program
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), c.line);
+    EXPECT_EQ(QDir(tmpDir()).entryList({QStringLiteral("lorvex-??????")}), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, NoPrivateFolderDeathTest,
+    ::testing::Values(
+        NoFolderCase{"HomeIsTheRootFolderWithoutXdgFolders",
+                     [] {
+                         for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME",
+                                                  "XDG_CONFIG_HOME", "XDG_DATA_HOME"})
+                             qunsetenv(name);
+                         qputenv("HOME", "/");
+                     },
+                     "^Lorvex: cannot use ~/.cache/lorvex \\(the home folder is the root "
+                     "folder\\); this run uses [^\n]*/lorvex-[^/\n]*, removed at its end\n$"},
+        NoFolderCase{"CacheFolderThatOthersMayWrite",
+                     [] {
+                         qunsetenv("XDG_RUNTIME_DIR");
+                         const QString lorvex =
+                             qEnvironmentVariable("XDG_CACHE_HOME") + QStringLiteral("/lorvex");
+                         QDir(lorvex).removeRecursively();
+                         QDir().mkpath(lorvex);
+                         ::chmod(QFile::encodeName(lorvex).constData(), 0777);
+                     },
+                     "^Lorvex: cannot use [^\n]*/cache/lorvex \\(others may write to it\\); this "
+                     "run uses [^\n]*/lorvex-[^/\n]*, removed at its end\n$"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A file-size limit reached while the error protocol is logged: the write fails (75, naming the
+// log), the log keeps whole entries only, and the program goes on.
+using FileSizeLimitDeathTest = Window;
+
+TEST_F(FileSizeLimitDeathTest, LogWriteFailsWith75AndTheProgramGoesOn) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto child = [&] {
+        ProgramFolder folder(Files{{"Lorvex3.dll", ""}});
+        ErrPtnr::install();
+        const QString log = sys::App::Path() + u'/' + sys::App::EXEName() + QStringLiteral(".EPT");
+        QByteArray older;
+        while (older.size() < 200000)
+            older += "older entry\r\n\r\n";
+        {
+            QFile f(log);
+            if (!f.open(QIODevice::WriteOnly) || f.write(older) != older.size())
+                ::_exit(10);
+        }
+        // The language file cannot be written (a folder stands there): a report before the
+        // about box.
+        QDir().mkpath(tmpLng());
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = static_cast<rlim_t>(older.size()) + 100;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(11);
+        QStringList messages;
+        bool continued = false;
+        forms::testing::ModalDriver person(15000);
+        person.onEveryWindow([&](QWidget* w) {
+            if (auto* box = qobject_cast<QMessageBox*>(w)) {
+                messages << box->text();
+                forms::testing::click(*box->button(QMessageBox::Ok));
+            } else if (auto* dialog = qobject_cast<ErrPtnr*>(w)) {
+                continued = true;
+                forms::testing::click(dialog->cmdContinue(1));
+            } else if (auto* about = qobject_cast<frmInfo*>(w)) {
+                forms::testing::click(*about->ok);
+            }
+        });
+        form->Form_Load();
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly) || f.readAll() != older)
+            ::_exit(12); // not cut back to the last whole entry
+        if (!continued || messages.isEmpty())
+            ::_exit(13);
+        for (const QString& m : messages)
+            if (!m.contains(QStringLiteral("75 (")) || !m.contains(log) ||
+                !m.contains(QStringLiteral("File too large")))
+                ::_exit(14);
+        if (entries(*form) != QStringList{"Pimbo"})
+            ::_exit(15);
+        ::_exit(0);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    QDir().rmdir(tmpLng());
+}
 
 // --- A second copy of the program ----------------------------------------------------------
 

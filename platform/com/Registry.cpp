@@ -3,6 +3,7 @@
 #include "platform/com/Module.h"
 #include "platform/com/TypeLib.h"
 #include "platform/system/FileWrites.h"
+#include "platform/system/LockFile.h"
 #include "platform/system/PrivateFolder.h"
 
 #include <QDir>
@@ -123,7 +124,7 @@ StoreCache& storeCache() {
     return *cache;
 }
 
-enum class StoreState { Read, Unreadable, TooLarge };
+enum class StoreState { Read, Unreadable, TooLarge, NotAFile };
 
 // Brings the store file at path into cache.entries (when the result is Read): kept while the
 // file is unchanged, else read and parsed once. A file over the size limit is neither read nor
@@ -133,11 +134,11 @@ StoreState loadStore(StoreCache& cache, const QString& path, FileIdentity* ident
     const int fd =
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return StoreState::Unreadable;
+        return errno == ENOENT ? StoreState::Unreadable : StoreState::NotAFile;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return StoreState::Unreadable;
+        return StoreState::NotAFile;
     }
     const FileIdentity id = FileIdentity::of(st);
     if (identity)
@@ -190,21 +191,28 @@ void remember(StoreCache& cache, const QString& path, const Entries& entries) {
 }
 
 // Said once for each damaged file, by the process that replaces it.
-void reportDamagedStore(StoreCache& cache, const QString& path, const FileIdentity& id) {
+void reportDamagedStore(StoreCache& cache, const QString& path, const FileIdentity& id,
+                        const char* why) {
     if (cache.reportedDamage && *cache.reportedDamage == id)
         return;
     cache.reportedDamage = id;
     std::fprintf(stderr,
-                 "Lorvex: the registration store %s is damaged (larger than 1 MB); a fresh one is "
-                 "started\n",
-                 QFile::encodeName(path).constData());
+                 "Lorvex: the registration store %s is damaged (%s); a fresh one is started\n",
+                 QFile::encodeName(path).constData(), why);
+}
+
+// What stands at path in place of the store file, for the damage report.
+FileIdentity identityAt(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? FileIdentity::of(st)
+                                                                  : FileIdentity{};
 }
 
 } // namespace
 
 QString storePath() {
     const QString dir = storeDir();
-    return dir.isEmpty() ? QString() : dir + QStringLiteral("/com-registry");
+    return dir.isEmpty() ? QString() : dir + u'/' + QLatin1String(sys::kRegistrationStoreName);
 }
 
 namespace {
@@ -217,7 +225,7 @@ template <typename Look> auto withStore(Look look) {
     {
         std::lock_guard lock(cache.mutex);
         const StoreState state = loadStore(cache, path);
-        if (state != StoreState::TooLarge)
+        if (state != StoreState::TooLarge && state != StoreState::NotAFile)
             return look(state == StoreState::Read ? cache.entries : Entries{});
     }
     update([](Entries&) {});
@@ -248,8 +256,8 @@ bool update(const std::function<void(Entries&)>& change) {
     if (!ensureDir(dir))
         return false;
     const QString path = storePath();
-    const int lockFd = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(),
-                              O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Whatever else stands at the lock's path is replaced: it cannot be what other writers lock.
+    const int lockFd = sys::openLockFile(path + QLatin1String(sys::kLockSuffix));
     if (lockFd < 0)
         return false;
     int rc;
@@ -265,7 +273,12 @@ bool update(const std::function<void(Entries&)>& change) {
             FileIdentity id;
             const StoreState state = loadStore(cache, path, &id);
             if (state == StoreState::TooLarge)
-                reportDamagedStore(cache, path, id);
+                reportDamagedStore(cache, path, id, "larger than 1 MB");
+            if (state == StoreState::NotAFile) {
+                // A folder, a link, a pipe: the new store can only take its place once it is gone.
+                reportDamagedStore(cache, path, identityAt(path), "not a regular file");
+                sys::removeEntry(path);
+            }
             if (state == StoreState::Read)
                 entries = cache.entries;
         }

@@ -140,7 +140,15 @@ TEST_F(StoreInBadForms, SomethingElseInPlaceOfTheStoreNeverBlocksAndCreationFail
         bool registers; // whether a registration can still be stored
     } cases[] = {
         {"nothing yet", [] {}, true},
-        {"a directory", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, false},
+        // A damaged store: replaced by a fresh one.
+        {"a directory", [&] { ASSERT_TRUE(QDir().mkpath(path)); }, true},
+        {"a directory with files in it",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inner")));
+             QFile f(path + QStringLiteral("/inner/file"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         true},
         {"a named pipe",
          [&] {
              ASSERT_TRUE(QDir().mkpath(folder));

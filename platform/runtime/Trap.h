@@ -35,8 +35,13 @@ using Reporter = std::function<int16_t(const QString& module, const QString& pro
 // standard error and the procedure is left.
 Reporter setReporter(Reporter reporter);
 
-// Ends the process at once: no destructor, no closing step of the program runs.
-[[noreturn]] void endProgram();
+// Ends the process at once with exitCode: no destructor, no closing step of the program runs,
+// only the end steps below.
+[[noreturn]] void endProgram(int exitCode = 0);
+// Adds a step that endProgram runs before the process ends (the last added first): what the
+// platform must not leave behind, such as a helper process or a folder made for the run. A
+// normal exit runs them too.
+void atProgramEnd(void (*step)());
 
 class Trap {
 public:

@@ -23,7 +23,10 @@ public:
 
     // True when another instance of this program that shares this user's registration store
     // (sys::privateFolder) is already running, wherever its file lies.
-    // The first call claims the instance for this process for as long as it runs.
+    // The first call claims the instance for this process for as long as it runs. When the
+    // instance lock or the registration store's lock cannot be had, even after replacing what
+    // stands in their place, it says so in one line on standard error and ends the process
+    // (exit code 1): the program never runs unguarded.
     static bool PrevInstance();
 };
 

@@ -2,55 +2,67 @@
 // lock file in the user's private folder, beside the registration store, so every copy of the
 // program that shares the store shares the lock, whatever folder it was started from. The lock
 // lives with the process's open file and so ends with the process, however it ends.
+#include "platform/runtime/Trap.h"
 #include "platform/system/App.h"
+#include "platform/system/LockFile.h"
 #include "platform/system/PrivateFolder.h"
 
 #include <QFile>
 
 #include <cerrno>
-#include <fcntl.h>
+#include <cstdio>
+#include <cstring>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sys {
 
 namespace {
 
-// The lock file, opened; -1 when there is none to be had.
-int openLockFile(const QByteArray& path) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const int fd =
-            ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != ELOOP)
-            return -1;
-        struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
-            return fd;
-        if (fd >= 0)
-            ::close(fd);
-        // Anything else in its place (a link, a pipe, another user's file) is not ours to trust;
-        // the folder is ours, so it is replaced.
-        if (::unlink(path.constData()) != 0 && errno != ENOENT)
-            return -1;
+// Without its locks the program would run unguarded: a second copy would unregister the
+// plug-ins of the first, two writers would lose each other's registrations. It says why, once,
+// and ends.
+[[noreturn]] void cannotLock(const QString& path, const QString& reason) {
+    std::fprintf(stderr, "Lorvex: cannot take the lock %s (%s); the program ends\n",
+                 QFile::encodeName(path).constData(), reason.toLocal8Bit().constData());
+    rt::endProgram(1);
+}
+
+int lockOrEnd(const QString& path, int operation) {
+    QString reason;
+    const int fd = openLockFile(path, &reason);
+    if (fd < 0)
+        cannotLock(path, reason);
+    int rc;
+    do
+        rc = ::flock(fd, operation);
+    while (rc != 0 && errno == EINTR);
+    if (rc != 0 && errno != EWOULDBLOCK) {
+        const int error = errno;
+        ::close(fd);
+        cannotLock(path, QString::fromLocal8Bit(std::strerror(error)));
     }
-    return -1;
+    if (rc != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool claimInstance() {
     const QString folder = privateFolder();
     if (folder.isEmpty())
-        return false; // no private folder: no store either, so nothing is shared with another copy
-    const int fd = openLockFile(QFile::encodeName(folder + QStringLiteral("/instance.lock")));
-    if (fd < 0)
-        return false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool held = errno == EWOULDBLOCK;
-        ::close(fd);
-        return held;
-    }
+        cannotLock(QStringLiteral("~/.cache/lorvex/") + QLatin1String(kInstanceLockName),
+                   QStringLiteral("no private folder"));
+    // The store's lock must be one that every writer shares; anything else standing there is
+    // replaced now, before a plug-in registers. (A writer holding it meanwhile is fine.)
+    const int store = lockOrEnd(folder + u'/' + QLatin1String(kRegistrationStoreName) +
+                                    QLatin1String(kLockSuffix),
+                                LOCK_SH | LOCK_NB);
+    if (store >= 0)
+        ::close(store);
     // Held open, and so locked, until the process ends; close-on-exec keeps it out of children.
-    return false;
+    return lockOrEnd(folder + u'/' + QLatin1String(kInstanceLockName), LOCK_EX | LOCK_NB) < 0;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "platform/system/RegistrationHelper.h"
 
+#include "platform/runtime/Trap.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,7 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
+#include <cstring>
 #include <dlfcn.h>
 #include <mutex>
 #include <poll.h>
@@ -28,9 +30,13 @@ const char kHelperName[] = "lorvex-regsvr";
 struct Helper {
     std::mutex mutex;
     pid_t pid = 0;
+    pid_t host = 0; // the process that started it (not a copy made by fork)
     int socket = -1;
+    uint32_t sequence = 0;
     QByteArray request;
     QByteArray surroundings;
+    int idleMilliseconds = 0;
+    std::function<void(const QByteArray&)> observer;
 };
 
 // The environment and working folder a helper inherits: one started with others is replaced, so
@@ -54,22 +60,24 @@ void reap(pid_t pid) {
     while (rc < 0 && errno == EINTR);
 }
 
-// Forgets a helper that has been reaped.
-void forget(Helper& h) {
+// Ends the helper's group (the helper may be gone already, the rest of the group not), reaps the
+// helper and forgets it. Until it is reaped its id cannot go to another process or group.
+void discard(Helper& h) {
+    if (h.pid > 0 && h.host == ::getpid()) {
+        ::kill(-h.pid, SIGKILL);
+        ::kill(h.pid, SIGKILL);
+        reap(h.pid);
+    }
     if (h.socket >= 0)
         ::close(h.socket);
     h.pid = 0;
     h.socket = -1;
 }
 
-// Ends the helper (it may be gone already), reaps it and forgets it.
-void discard(Helper& h) {
-    if (h.pid > 0) {
-        // Not yet reaped, so the id is still this helper's.
-        ::kill(h.pid, SIGKILL);
-        reap(h.pid);
-    }
-    forget(h);
+void endAtProgramEnd() {
+    Helper& h = helper();
+    std::lock_guard lock(h.mutex);
+    discard(h);
 }
 
 bool spawn(Helper& h) {
@@ -78,9 +86,12 @@ bool spawn(Helper& h) {
     if (program.isEmpty() || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
         return false;
     const QByteArray host = QByteArray::number(::getpid());
-    char* argv[] = {const_cast<char*>(kHelperName), const_cast<char*>(host.constData()), nullptr};
+    const QByteArray idle = QByteArray::number(h.idleMilliseconds);
+    char* argv[] = {const_cast<char*>(kHelperName), const_cast<char*>(host.constData()),
+                    h.idleMilliseconds > 0 ? const_cast<char*>(idle.constData()) : nullptr,
+                    nullptr};
     // The standard streams and the helper's end of the socket go along, nothing else; no signal
-    // stays blocked.
+    // stays blocked; a process group of its own.
     posix_spawn_file_actions_t files;
     posix_spawnattr_t attr;
     ::posix_spawn_file_actions_init(&files);
@@ -90,7 +101,8 @@ bool spawn(Helper& h) {
     sigset_t none;
     sigemptyset(&none);
     ::posix_spawnattr_setsigmask(&attr, &none);
-    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
+    ::posix_spawnattr_setpgroup(&attr, 0);
+    ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     pid_t pid = 0;
     const int rc = ::posix_spawn(&pid, program.constData(), &files, &attr, argv, environ);
     ::posix_spawnattr_destroy(&attr);
@@ -101,11 +113,12 @@ bool spawn(Helper& h) {
         return false;
     }
     h.pid = pid;
+    h.host = ::getpid();
     h.socket = pair[0];
     h.surroundings = surroundings();
-    // A program that ends normally takes its idle helper along at once.
-    static const bool endsAtExit = std::atexit(&EndIdleRegistrationHelper) == 0;
-    Q_UNUSED(endsAtExit);
+    // The program takes its helper along however it ends normally.
+    static const bool endsWithTheProgram = (rt::atProgramEnd(&endAtProgramEnd), true);
+    Q_UNUSED(endsWithTheProgram);
     return true;
 }
 
@@ -123,6 +136,45 @@ bool sendAll(int socket, const QByteArray& bytes) {
     return true;
 }
 
+// True when the helper has ended by itself (not yet reaped).
+bool hasEnded(pid_t pid) {
+    siginfo_t info{};
+    return ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
+// True when bytes wait on the socket that no request asked for.
+bool hasStrayBytes(int socket) {
+    char byte;
+    return ::recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) > 0;
+}
+
+enum class Read { Done, TimedOut, Closed };
+
+// Reads exactly size bytes before the deadline.
+Read readAll(int socket, void* buffer, size_t size,
+             std::chrono::steady_clock::time_point deadline) {
+    using namespace std::chrono;
+    auto* bytes = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        pollfd p{socket, POLLIN, 0};
+        const int rc = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
+        if (rc < 0 && errno == EINTR)
+            continue;
+        if (rc <= 0)
+            return Read::TimedOut;
+        const ssize_t n = ::recv(socket, bytes + done, size - done, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return Read::Closed;
+        done += static_cast<size_t>(n);
+    }
+    return Read::Done;
+}
+
 } // namespace
 
 QString registrationHelperPath() {
@@ -138,13 +190,17 @@ pid_t StartRegistrationHelper(const QByteArray& libraryPath, const char* exportN
         return 0;
     Helper& h = helper();
     std::lock_guard lock(h.mutex);
-    h.request = QByteArray(exportName) + '\0' + libraryPath + '\0';
-    if (h.pid) {
-        if (::waitpid(h.pid, nullptr, WNOHANG) == h.pid)
-            forget(h); // it ended after its idle time
-        else if (h.surroundings != surroundings())
-            discard(h);
-    }
+    const QByteArray payload = QByteArray(exportName) + '\0' + libraryPath + '\0';
+    if (static_cast<size_t>(payload.size()) > kMaxRegistrationRequest)
+        return 0;
+    const RegistrationFrame header{++h.sequence, static_cast<uint32_t>(payload.size())};
+    h.request = QByteArray(reinterpret_cast<const char*>(&header), sizeof header) + payload;
+    // A helper that ended after its idle time, runs in other surroundings, or has sent bytes
+    // since its last answer (a library wrote on its socket) is replaced.
+    if (h.pid && (hasEnded(h.pid) || h.surroundings != surroundings() || hasStrayBytes(h.socket)))
+        discard(h);
+    if (h.observer)
+        h.observer(libraryPath);
     // A helper that has gone while idle refuses the request: a fresh one takes it.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!h.pid && !spawn(h))
@@ -157,47 +213,51 @@ pid_t StartRegistrationHelper(const QByteArray& libraryPath, const char* exportN
 }
 
 bool WaitForRegistrationHelper(pid_t pid, uint32_t milliseconds, int* answer) {
-    using namespace std::chrono;
     Helper& h = helper();
     std::lock_guard lock(h.mutex);
     if (pid <= 0 || pid != h.pid)
         return false;
-    const auto deadline = steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     bool taken = false;
     bool resent = false;
     for (;;) {
-        const auto left = duration_cast<std::chrono::milliseconds>(deadline - steady_clock::now());
-        pollfd p{h.socket, POLLIN, 0};
-        const int rc = ::poll(&p, 1, left.count() > 0 ? static_cast<int>(left.count()) : 0);
-        if (rc < 0 && errno == EINTR)
-            continue;
-        if (rc <= 0)
+        RegistrationFrame frame{};
+        const Read read = readAll(h.socket, &frame, sizeof frame, deadline);
+        if (read == Read::TimedOut)
             return false;
-        char byte = 0;
-        ssize_t n;
-        do
-            n = ::recv(h.socket, &byte, 1, 0);
-        while (n < 0 && errno == EINTR);
-        if (n == 1 && !taken) {
-            taken = true; // 'R': the request is being worked on
-            continue;
-        }
-        if (n == 1) {
+        if (read == Read::Closed) {
+            discard(h);
+            // Ended as its idle time ran out, just before the request came: a fresh one takes it.
+            if (!taken && !resent) {
+                resent = true;
+                if (spawn(h) && sendAll(h.socket, h.request))
+                    continue;
+                discard(h);
+            }
+            // Ended without an answer: the library took the helper down with it.
             if (answer)
-                *answer = static_cast<unsigned char>(byte);
+                *answer = -1;
             return true;
         }
-        discard(h);
-        // Ended as its idle time ran out, just before the request came: a fresh one takes it.
-        if (!taken && !resent) {
-            resent = true;
-            if (spawn(h) && sendAll(h.socket, h.request))
-                continue;
+        const uint32_t expectedLength = taken ? 1 : 0;
+        char outcome = 0;
+        const bool awaited = frame.sequence == h.sequence && frame.length == expectedLength &&
+                             (!taken || readAll(h.socket, &outcome, 1, deadline) == Read::Done);
+        if (!awaited) {
+            // Not what the helper says: something in it wrote on its socket. Nothing it sends
+            // can be trusted any more.
             discard(h);
+            if (answer)
+                *answer = -1;
+            return true;
         }
-        // Ended without an answer: the library took the helper down with it.
+        if (!taken) {
+            taken = true;
+            continue;
+        }
         if (answer)
-            *answer = -1;
+            *answer = static_cast<unsigned char>(outcome);
         return true;
     }
 }
@@ -212,6 +272,18 @@ void EndIdleRegistrationHelper() {
     Helper& h = helper();
     std::lock_guard lock(h.mutex);
     discard(h);
+}
+
+void setRegistrationHelperIdleForTesting(int milliseconds) {
+    Helper& h = helper();
+    std::lock_guard lock(h.mutex);
+    h.idleMilliseconds = milliseconds;
+}
+
+void setRegistrationRequestObserverForTesting(std::function<void(const QByteArray&)> observer) {
+    Helper& h = helper();
+    std::lock_guard lock(h.mutex);
+    h.observer = std::move(observer);
 }
 
 } // namespace sys

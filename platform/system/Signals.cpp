@@ -25,6 +25,10 @@ void onSignal(int signalNumber) {
 
 } // namespace
 
+void failOversizedWrites() {
+    ::signal(SIGXFSZ, SIG_IGN);
+}
+
 CloseSignals& CloseSignals::instance() {
     // Deliberately never deleted: the handlers stay installed until the process ends.
     static CloseSignals* relay = new CloseSignals;

@@ -8,6 +8,10 @@ class QSocketNotifier;
 
 namespace sys {
 
+// A write past the file-size limit (RLIMIT_FSIZE) then fails with EFBIG, which the program
+// reports like a full disk, instead of ending the process with SIGXFSZ halfway through a file.
+void failOversizedWrites();
+
 class CloseSignals : public QObject {
     Q_OBJECT
 public:

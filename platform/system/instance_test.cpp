@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <string>
@@ -44,7 +46,8 @@ const bool g_probe = [] {
 
 using Env = std::map<std::string, std::string>; // an empty value unsets the variable
 
-pid_t spawn(const char* mode, const QString& program, const Env& env, int outFd = -1) {
+pid_t spawn(const char* mode, const QString& program, const Env& env, int outFd = -1,
+            int errFd = -1) {
     const QByteArray path = QFile::encodeName(program);
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -57,6 +60,8 @@ pid_t spawn(const char* mode, const QString& program, const Env& env, int outFd 
         }
         if (outFd >= 0)
             ::dup2(outFd, STDOUT_FILENO);
+        if (errFd >= 0)
+            ::dup2(errFd, STDERR_FILENO);
         ::execl(path.constData(), "instance_probe", static_cast<char*>(nullptr));
         ::_exit(127);
     }
@@ -195,4 +200,95 @@ TEST(PrevInstance, OneProgramPerUserWhateverItsFolderAndTheTemporaryFolders) {
         EXPECT_EQ(probe("plain", c.second, c.env), SeesNone);
     }
     QFile::remove(lock);
+}
+
+// Whatever stands at a lock's path that is not a regular file of the user's is replaced, an empty
+// folder and a full one included, and nothing is written through a link: one copy runs.
+TEST(PrevInstance, WhatStandsAtALockInPlaceOfItsFileIsReplaced) {
+    const QString folder = sys::privateFolder();
+    const QString instanceLock = folder + QStringLiteral("/instance.lock");
+    const QString storeLock = folder + QStringLiteral("/com-registry.lock");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString victim = dir.filePath(QStringLiteral("victim"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    auto folderAt = [](const QString& path, bool withContents) {
+        return [=] {
+            ASSERT_TRUE(QDir().mkpath(path + (withContents ? "/inner" : "")));
+            if (withContents) {
+                QFile f(path + QStringLiteral("/inner/file"));
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            }
+        };
+    };
+    struct Case {
+        const char* what;
+        QString path;
+        std::function<void()> plant;
+    };
+    const Case cases[] = {
+        {"an empty folder at the instance lock", instanceLock, folderAt(instanceLock, false)},
+        {"a folder with files at the instance lock", instanceLock, folderAt(instanceLock, true)},
+        {"an empty folder at the store's lock", storeLock, folderAt(storeLock, false)},
+        {"a link at the store's lock", storeLock,
+         [&] { ASSERT_TRUE(QFile::link(victim, storeLock)); }},
+        {"a pipe at the store's lock", storeLock,
+         [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(storeLock).constData(), 0666), 0); }},
+    };
+    const QString self = QStringLiteral("/proc/self/exe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& lock : {instanceLock, storeLock}) {
+            QDir(lock).removeRecursively();
+            QFile::remove(lock);
+        }
+        c.plant();
+        {
+            Holder first(self, {});
+            ASSERT_EQ(first.answer, 'n') << "the first copy must run";
+            EXPECT_EQ(probe("plain", self), SeesAnother);
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(c.path).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+    }
+    for (const QString& lock : {instanceLock, storeLock})
+        QFile::remove(lock);
+}
+
+// A lock that cannot be had at all (here its path is longer than the system allows) ends the
+// program with one message that names it and says why, and exit code 1: never a copy that runs
+// unguarded.
+TEST(PrevInstance, ALockThatCannotBeHadEndsTheProgramWithOneMessage) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    QString deep = root.path();
+    while (deep.size() < 4080)
+        deep += u'/' + QString(std::min<qsizetype>(200, 4080 - deep.size() - 1), u'd');
+    ASSERT_EQ(deep.size(), 4080);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    ASSERT_EQ(::chmod(QFile::encodeName(deep).constData(), 0700), 0);
+    const QString errors = root.filePath(QStringLiteral("errors"));
+    const int errFd = ::open(QFile::encodeName(errors).constData(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(errFd, 0);
+    const std::string runtime = QFile::encodeName(deep).toStdString();
+    const int exitCode = waitFor(spawn("plain", QStringLiteral("/proc/self/exe"),
+                                       Env{{"XDG_RUNTIME_DIR", runtime}}, -1, errFd));
+    ::close(errFd);
+    EXPECT_EQ(exitCode, 1);
+    QFile f(errors);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString said = QString::fromLocal8Bit(f.readAll());
+    EXPECT_EQ(said.count(u'\n'), 1) << qPrintable(said);
+    EXPECT_TRUE(said.startsWith(QStringLiteral("Lorvex: cannot take the lock ") + deep +
+                                QStringLiteral("/lorvex/com-registry.lock (File name too long)")))
+        << qPrintable(said);
 }

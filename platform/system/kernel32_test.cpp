@@ -178,7 +178,7 @@ bool makeFolder(const QString& path, mode_t mode) {
 } // namespace
 
 // The user's temporary folder is private: never $TMPDIR or a folder that another user owns or
-// may write; without such a folder nothing is given.
+// may write; without such a folder, one made for the run inside the temporary folder.
 TEST(GetTempPathA, OnlyAFolderOfTheUserThatNoOneElseMayWrite) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -239,17 +239,19 @@ TEST(GetTempPathA, OnlyAFolderOfTheUserThatNoOneElseMayWrite) {
              return QFile::encodeName(root.filePath("rt3"));
          },
          [&] { return ownCache; }, true},
+        // None of the user's own: one made for this run in the temporary folder.
         {"a shared lorvex folder in the cache, no runtime folder",
          [&] {
              makeFolder(ownCache, 0777);
              return QByteArray();
          },
-         [] { return QStringLiteral("(nothing)"); }},
+         [&] { return root.filePath("tmp/lorvex-"); }},
     };
     const QByteArray cacheBytes = QFile::encodeName(cache);
     const QByteArray tmp = QFile::encodeName(root.filePath("tmp"));
     EnvVar cacheHome("XDG_CACHE_HOME", &cacheBytes);
     EnvVar tmpdir("TMPDIR", &tmp);
+    ASSERT_TRUE(makeFolder(root.filePath("tmp"), 0700));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.needsAdministrator && !administrator)
@@ -258,7 +260,13 @@ TEST(GetTempPathA, OnlyAFolderOfTheUserThatNoOneElseMayWrite) {
         const QByteArray runtime = c.runtime();
         EnvVar runtimeDir("XDG_RUNTIME_DIR", runtime.isEmpty() ? nullptr : &runtime);
         const QString got = tempPath();
-        EXPECT_EQ(got, c.expected());
+        if (c.expected().endsWith(u'-')) {
+            // Named at random.
+            EXPECT_TRUE(got.startsWith(c.expected())) << qPrintable(got);
+            EXPECT_EQ(got.size(), c.expected().size() + 7);
+        } else {
+            EXPECT_EQ(got, c.expected());
+        }
         if (got.endsWith(u'/')) {
             struct stat st {};
             ASSERT_EQ(::lstat(QFile::encodeName(got).constData(), &st), 0);

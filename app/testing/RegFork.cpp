@@ -1,0 +1,28 @@
+// A library whose registration and unregistration each fork a child that sleeps 2 s, then
+// registers Lorvex1.dll again, long after the program is done with its plug-ins.
+#include "app/testing/HostileRecord.h"
+
+#include <unistd.h>
+
+namespace {
+int32_t forkLateWriter() {
+    hostile::notePid(::getpid());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::sleep(2);
+        hostile::registerNeighbour();
+        ::_exit(0);
+    }
+    if (child > 0)
+        hostile::notePid(child);
+    return 0;
+}
+} // namespace
+
+extern "C" int32_t DllRegisterServer() {
+    return forkLateWriter();
+}
+
+extern "C" int32_t DllUnregisterServer() {
+    return forkLateWriter();
+}
