@@ -174,7 +174,7 @@ type_text() { xdotool type --delay 60 "$1" || fail "xdotool could not type $1"; 
 
 # Repeats a screenshot check until it passes (the window may still be painting), up to $1 s.
 # Keeps the last screenshot's path in $seen and the checker's words in $said.
-seen='' said=
+seen='' said=''
 see() {
   local limit=$(($1 * 1000)) label=$2 start
   shift 2
