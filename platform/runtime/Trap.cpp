@@ -2,12 +2,18 @@
 
 #include <cstdio>
 #include <unistd.h>
+#include <vector>
 
 namespace rt {
 
 namespace {
 ErrorInfo g_current;
 Reporter g_reporter;
+
+std::vector<std::function<void()>>& endSteps() {
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
 } // namespace
 
 const ErrorInfo& currentError() {
@@ -24,7 +30,13 @@ Reporter setReporter(Reporter reporter) {
     return old;
 }
 
+void atProgramEnd(std::function<void()> step) {
+    endSteps().push_back(std::move(step));
+}
+
 void endProgram() {
+    for (const auto& step : endSteps())
+        step();
     std::fflush(nullptr);
     ::_exit(0);
 }

@@ -35,8 +35,11 @@ using Reporter = std::function<int16_t(const QString& module, const QString& pro
 // standard error and the procedure is left.
 Reporter setReporter(Reporter reporter);
 
-// Ends the process at once: no destructor, no closing step of the program runs.
+// Ends the process at once: no destructor, no closing step of the program runs; only the
+// platform's own end steps (below) remove what it keeps in temporary folders.
 [[noreturn]] void endProgram();
+// A step endProgram runs before the process ends; it must not throw.
+void atProgramEnd(std::function<void()> step);
 
 class Trap {
 public:
@@ -68,6 +71,8 @@ public:
                 return;
             } catch (const RuntimeError& e) {
                 choice = report(e, number);
+                if (choice == Retry)
+                    e.retrying();
             } catch (const std::bad_alloc&) {
                 choice = report(RuntimeError(err::OutOfMemory, describe(err::OutOfMemory)), number);
             }
