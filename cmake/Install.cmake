@@ -17,7 +17,8 @@ endforeach()
 
 # The Debian package (cpack -G DEB in the build folder) holds everything installed above, under
 # /usr. Depends: what the binaries link (dpkg-shlibdeps), plus what Qt loads at run time and so
-# no link names: the X11 platform plug-in, and the CUPS client for printing.
+# no link names: the X11 platform plug-in, the CUPS client for printing, and Qt's translations of
+# its standard dialogs (the PDF printer's save dialog speaks the interface language).
 set(CPACK_PACKAGE_NAME lorvex)
 set(CPACK_PACKAGE_VENDOR Quillmark)
 set(CPACK_PACKAGE_CONTACT "Quillmark <support@quillmark.example>")
@@ -31,7 +32,7 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, cups-client")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, cups-client, qt6-translations-l10n")
 include(CPack)
 
 # Installs into a temporary prefix and checks the layout, the run paths, the launcher, a run of

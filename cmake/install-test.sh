@@ -223,7 +223,8 @@ if [ -f "$deb" ]; then
 $(diff <(sed 's|^|usr/|' <<<"$actual") <(echo "$packaged"))"
   check_run_paths "$work/unpacked"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dep in libqt6widgets6 libqt6printsupport6 libc6 qt6-qpa-plugins cups-client; do
+  for dep in libqt6widgets6 libqt6printsupport6 libc6 libcups2 qt6-qpa-plugins cups-client \
+    qt6-translations-l10n; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "the package does not depend on $dep: $depends"
   done
 else
