@@ -114,6 +114,31 @@ QtPrinter::SaveAsChooser QtPrinter::setSaveAsChooser(SaveAsChooser chooser) {
     return chooser ? chooser : askWhereToSave;
 }
 
+namespace {
+// Gives the dialog's own message boxes (the overwrite question), which are windows of their own
+// and take the application's font, the dialog's font.
+class DialogFontKeeper : public QObject {
+public:
+    explicit DialogFontKeeper(QWidget* dialog) : m_dialog(dialog) {
+        qApp->installEventFilter(this);
+    }
+    ~DialogFontKeeper() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->parentWidget() == m_dialog)
+                w->setFont(m_dialog->font());
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_dialog;
+};
+} // namespace
+
 QString QtPrinter::askWhereToSave(const QString& suggestedPath) {
     const DialogLanguage language;
     QFileDialog dialog(QApplication::activeWindow(),
@@ -122,8 +147,7 @@ QString QtPrinter::askWhereToSave(const QString& suggestedPath) {
     // Qt's own dialog: a desktop's dialog would speak the desktop's language in its own font.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFont(formFont(8.25));
-    // The overwrite question is a window of its own; it takes the font too.
-    dialog.setAttribute(Qt::WA_WindowPropagation);
+    const DialogFontKeeper questionFont(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(QFileInfo(suggestedPath).fileName());
