@@ -150,7 +150,9 @@ QString QtPrinter::askWhereToSave(const QString& suggestedPath) {
     const DialogFontKeeper questionFont(&dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
-    dialog.selectFile(QFileInfo(suggestedPath).fileName());
+    // A path whose folder is not there (a save that failed) is offered whole, to be corrected.
+    const QFileInfo suggested(suggestedPath);
+    dialog.selectFile(suggested.dir().exists() ? suggested.fileName() : suggestedPath);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     return dialog.selectedFiles().constFirst();
@@ -399,6 +401,8 @@ QPainter& QtPrinter::job() {
                          .arg(printer.printerName()));
     }
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_builtIn)
+        clipToPrintableArea(*painter);
     QFont font = painter->font();
     font.setPointSizeF(TextPointSize);
     painter->setFont(font);
@@ -407,11 +411,26 @@ QPainter& QtPrinter::job() {
     return *m_painter;
 }
 
+void QtPrinter::clipToPrintableArea(QPainter& painter) {
+    // Like a real printer, the built-in one puts no ink outside its printable area: a saved
+    // page printed at true size loses nothing anywhere.
+    const QRect area = device().pageLayout().paintRectPixels(device().resolution());
+    painter.setClipRect(QRect(QPoint(0, 0), area.size()));
+}
+
+bool QtPrinter::newPage() {
+    if (!device().newPage())
+        return false;
+    if (m_builtIn && m_painter)
+        clipToPrintableArea(*m_painter);
+    return true;
+}
+
 void QtPrinter::paint(const std::function<void(QPainter&)>& step) {
     QPainter& painter = job();
     if (step)
         step(painter);
-    else if (!device().newPage())
+    else if (!newPage())
         printerError(QStringLiteral("The printer cannot begin a new page"));
     if (m_fileJob)
         m_fileJob->steps.push_back(step);
@@ -603,14 +622,14 @@ void QtPrinter::EndDoc() {
     if (m_fileJob) {
         // The further copies: the same page(s) again, one page after another.
         for (int copy = 1; copy < m_fileJob->copies && ended; ++copy) {
-            ended = printer.newPage();
+            ended = newPage();
             for (const auto& step : m_fileJob->steps) {
                 if (!ended)
                     break;
                 if (step)
                     step(*m_painter);
                 else
-                    ended = printer.newPage();
+                    ended = newPage();
             }
         }
     }

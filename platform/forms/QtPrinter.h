@@ -99,6 +99,8 @@ private:
     QPainter& job();
     // Draws on the open job; the built-in printer keeps the step for the job's further copies.
     void paint(const std::function<void(QPainter&)>& step);
+    bool newPage();
+    void clipToPrintableArea(QPainter& painter);
     void endCupsJob();
     double dotsPerUnit();
     double toDots(float v);
