@@ -569,6 +569,7 @@ TEST_F(CupsPrint, ThreeCopiesToTheBuiltInPrinterAfterARetriedSave) {
     EXPECT_EQ(offered[1], bad);
 
     ASSERT_EQ(forms::testing::pdfPageCount(good), 3);
+    QFile::remove(QStringLiteral(LORVEX_TEST_SHOTS "/builtin-three-copies.pdf"));
     QFile::copy(good, QStringLiteral(LORVEX_TEST_SHOTS "/builtin-three-copies.pdf"));
     for (int pageNo = 1; pageNo <= 3; ++pageNo) {
         SCOPED_TRACE(pageNo);

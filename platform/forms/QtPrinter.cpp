@@ -141,8 +141,9 @@ private:
 
 QString QtPrinter::askWhereToSave(const QString& suggestedPath) {
     const DialogLanguage language;
-    QFileDialog dialog(QApplication::activeWindow(),
-                       QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"),
+    // A window of its own, modal to the whole program: as the main window's child, Qt's own
+    // dialog stays unpainted on an X server without a window manager.
+    QFileDialog dialog(nullptr, QCoreApplication::translate("QPrintDialog", "Print to File (PDF)"),
                        QFileInfo(suggestedPath).absolutePath(), QStringLiteral("PDF (*.pdf)"));
     // Qt's own dialog: a desktop's dialog would speak the desktop's language in its own font.
     dialog.setOption(QFileDialog::DontUseNativeDialog);
