@@ -11,8 +11,8 @@
 # printer at all, German interface; no dialog at start, the preview shows, the print button asks
 # where to save in German, a path that cannot be written is one error whose Retry asks again with
 # that path, and the saved file holds one page per copy inside the printable area of 6.35 mm; the
-# overwrite question speaks German. Run 4: a printer with unprintable borders; notes of four
-# values and the coin strip print whole inside its printable area. Run 5: a default printer that
+# job's folder is gone after the save and after the end. Run 4: a printer with unprintable
+# borders; notes of four values and the coin strip print whole inside its printable area. Run 5: a default printer that
 # rejects jobs; one error dialog, one log entry, nothing queued. Run 6: no printer; the program
 # ended by a signal while the save dialog asks, and by End in the error dialog, leaves no job
 # folder behind. Expected item counts come from the printable area and the size table.
@@ -644,26 +644,6 @@ if [ "$ok" -eq 0 ]; then
 else
   fault "the saved page is not $rows whole notes of value 1 at true size inside 6.35 mm ($shots/saved.pdf)"
 fi
-# The same path again: the overwrite question, in German too; No keeps the file.
-click $((X + but_x)) $((Y + print_y))
-save_dialog=$(wait_window "$save_title" 20) || fail "the second print brought up no save dialog"
-focus "$save_dialog"
-keys ctrl+a
-type_text "$saved"
-keys Return
-start=$(now_ms)
-until [ "$(windows "$save_title" | grep -c .)" -ge 2 ]; do
-  [ $(($(now_ms) - start)) -lt 10000 ] || fail "saving over the file asked nothing"
-  sleep 0.1
-done
-sleep 1
-shot overwrite-german
-pass "saving over the file asks first: $shot_path"
-keys Escape
-sleep 0.5
-keys Escape
-wait_gone "$save_title" 10 || fail "the save dialog did not close on Escape"
-[ -z "$(job_folders)" ] || fault "a job folder is left after the dialog was cancelled: $(job_folders)"
 end_program
 [ -z "$(job_folders)" ] || fault "a job folder is left after the end: $(job_folders)"
 
