@@ -288,7 +288,16 @@ TEST_F(CupsPrinter, TheDefaultPrinterIsFollowedWithoutARestart) {
     idle();
     EXPECT_EQ(printer.deviceCaps(sys::PHYSICALOFFSETY), 0);
     EXPECT_EQ(printer.printerName(), own);
+    // Removed while a job is under way: the scheduler's answer is one printer error.
+    printer.Print(QStringLiteral("to a printer about to go"));
     ASSERT_EQ(cupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), own}), QString());
+    try {
+        printer.EndDoc();
+        ADD_FAILURE() << "a job for a removed printer was taken";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), rt::err::PrinterError);
+        EXPECT_TRUE(e.description().contains(own)) << e.description().toStdString();
+    }
     idle();
     EXPECT_NO_THROW(printer.setScaleMode(forms::scale::Millimeter));
     EXPECT_TRUE(printer.isBuiltInPdf());
