@@ -1,6 +1,7 @@
 // The print button: one page of the sheet the preview shows, in the copies the box asks for, on a
-// recording printer (exact requests, copy counts, failures) and on the real CUPS default printer
-// (the page measured in millimetres).
+// recording printer (exact requests, copy counts, failures), on the real CUPS default printer
+// (the page measured in millimetres; a queue that refuses the job; a default that changes while
+// the program runs) and on the built-in PDF printer (copies, a save that is retried).
 #include "app/frmCoins.h"
 #include "app/testing/ColouredSheet.h"
 #include "app/testing/frmLorvexTesting.h"
@@ -18,18 +19,23 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -264,6 +270,73 @@ std::vector<double> redRunTops(const QImage& page, int x) {
     return tops;
 }
 
+// A paper and its printable area in points, the area's corners counted from the paper's lower
+// left corner, as a PPD's *PaperDimension and *ImageableArea give them.
+struct PaperArea {
+    double width, height, left, bottom, right, top;
+};
+
+std::optional<PaperArea> ppdArea(const QString& ppd, const QString& paper) {
+    QFile f(ppd);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    std::optional<QStringList> dimension, area;
+    const auto values = [](const QString& line) {
+        return line.section(u'"', 1, 1).split(u' ', Qt::SkipEmptyParts);
+    };
+    for (const QString& line : QString::fromLatin1(f.readAll()).split(u'\n')) {
+        if (line.startsWith(QStringLiteral("*PaperDimension ") + paper + u'/'))
+            dimension = values(line);
+        if (line.startsWith(QStringLiteral("*ImageableArea ") + paper + u'/'))
+            area = values(line);
+    }
+    if (!dimension || !area || dimension->size() != 2 || area->size() != 4)
+        return std::nullopt;
+    return PaperArea{(*dimension)[0].toDouble(), (*dimension)[1].toDouble(), (*area)[0].toDouble(),
+                     (*area)[1].toDouble(),      (*area)[2].toDouble(),      (*area)[3].toDouble()};
+}
+
+// How many items of that height fit on the page, from the paper and its printable area alone:
+// the margins are the printable area's offsets at 11.8125 dots per millimetre (300 dots per
+// inch) plus a millimetre, the paper counted in twips at 56.7 per millimetre; the column starts
+// firstItem millimetres below the top margin.
+int rowsOn(const PaperArea& a, double itemHeight, double firstItem, int* marginTop = nullptr) {
+    const double dotsPerPoint = 300.0 / 72;
+    const double paperHeight = std::nearbyint(a.height * 20) / 56.7;
+    const double printable = std::nearbyint((a.top - a.bottom) * dotsPerPoint) / (300 / 25.4);
+    int top = int(std::nearbyint(std::nearbyint((a.height - a.top) * dotsPerPoint) / 11.8125));
+    const int bottom = int(std::floor(paperHeight - printable - top)) + 1;
+    top += 1;
+    if (marginTop)
+        *marginTop = top;
+    return int(std::trunc((printable - top - bottom - firstItem) / itemHeight));
+}
+
+const QString StockPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+const QString BorderedPpd = QStringLiteral(LORVEX_TEST_PPD_DIR "/pdf-with-borders.ppd");
+
+// The open file dialog, filled in and saved as a person does; returns the path it offered (its
+// folder and name box).
+QString saveAs(QWidget* w, const QString& path) {
+    auto* dialog = qobject_cast<QFileDialog*>(w);
+    if (!dialog)
+        return {};
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* box = dialog->findChild<QDialogButtonBox*>();
+    if (!name || !box || !box->button(QDialogButtonBox::Save))
+        return {};
+    const QString offered = QDir(dialog->directory()).absoluteFilePath(name->text());
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(name, path);
+    forms::testing::click(*box->button(QDialogButtonBox::Save));
+    return offered;
+}
+
+bool isFileDialog(QWidget* w) {
+    return qobject_cast<QFileDialog*>(w) != nullptr;
+}
+
 class CupsPrint : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -281,6 +354,7 @@ protected:
         form.reset();
         if (printer)
             forms::setPrinter(std::move(previous));
+        forms::testing::setDefaultPrinter(qEnvironmentVariable("LORVEX_CUPS_QUEUE"));
     }
     QString title(const char* what) const {
         return QStringLiteral("lorvex-%1-%2-%3")
@@ -312,11 +386,13 @@ protected:
 };
 
 TEST_F(CupsPrint, ValueOneNotesComeOutAtTheirSizeCentredAndAsManyAsFit) {
+    const auto area = ppdArea(StockPpd, QStringLiteral("A4"));
+    ASSERT_TRUE(area);
+    const int rows = rowsOn(*area, 36.4, 11);
+    ASSERT_GT(rows, 1);
     form->NoteIndex = 1;
     form->NoteSide = 0;
     form->ScaleFactor();
-    const int rows = int(form->RowsPerPage);
-    ASSERT_GT(rows, 1);
     const double left = offsetMm(sys::PHYSICALOFFSETX);
     const double top = offsetMm(sys::PHYSICALOFFSETY);
     const double printableWidth = printer->ScaleWidth();
@@ -345,13 +421,20 @@ TEST_F(CupsPrint, ValueOneNotesComeOutAtTheirSizeCentredAndAsManyAsFit) {
         EXPECT_NEAR(tops[k] - tops[k - 1], 36.4, TolMm) << "note " << k;
 }
 
+// On the queue with unprintable borders.
 TEST_F(CupsPrint, CoinStripsInThreeCopiesAndTheCountIsBackAfterwards) {
+    const QString queue = QStringLiteral("LorvexPDFBorders");
+    ASSERT_TRUE(forms::testing::setDefaultPrinter(queue));
+    pdfDir = forms::testing::cupsQueueFolder(queue);
+    const auto area = ppdArea(BorderedPpd, QStringLiteral("A4"));
+    ASSERT_TRUE(area);
+    const int rows = rowsOn(*area, 27, 10);
+    ASSERT_GT(rows, 1);
     frmCoins::instance().imgCoins(0).setPicture(framedPicture(1170, 176, 8));
     form->NoteIndex = 0;
     form->NoteSide = 0;
     form->ScaleFactor();
-    const int rows = int(form->RowsPerPage);
-    ASSERT_GT(rows, 1);
+    ASSERT_EQ(printer->printerName(), queue);
     const double left = offsetMm(sys::PHYSICALOFFSETX);
     const double top = offsetMm(sys::PHYSICALOFFSETY);
     const double printableWidth = printer->ScaleWidth();
@@ -379,6 +462,136 @@ TEST_F(CupsPrint, CoinStripsInThreeCopiesAndTheCountIsBackAfterwards) {
     ASSERT_EQ(int(tops.size()), rows);
     for (size_t k = 1; k < tops.size(); ++k)
         EXPECT_NEAR(tops[k] - tops[k - 1], 27, TolMm) << "strip " << k;
+}
+
+// The default printer rejects jobs: one report from the print button, at the line that ends the
+// document, in CUPS's words; nothing waits in the queue.
+TEST_F(CupsPrint, ARefusingDefaultPrinterIsOneReportAndNothingIsQueued) {
+    const QString queue = QStringLiteral("LorvexPDFRejecting");
+    ASSERT_TRUE(forms::testing::setDefaultPrinter(queue));
+    form->NoteIndex = 1;
+    form->ScaleFactor();
+    const QString jobTitle = title("refused");
+    printer->setJobTitle(jobTitle);
+    form->txtCopy->setText(QStringLiteral("2"));
+    ScriptedReporter reporter{{rt::Ignore}};
+    form->PicBut_click(0);
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].procedure, QStringLiteral("PicBut_click"));
+    EXPECT_EQ(reporter.reports[0].error.number, rt::err::PrinterError);
+    EXPECT_EQ(reporter.reports[0].error.line, 50070);
+    EXPECT_TRUE(reporter.reports[0].error.description.contains(queue));
+    EXPECT_TRUE(reporter.reports[0].error.description.contains(QLatin1String("not accepting")))
+        << reporter.reports[0].error.description.toStdString();
+    EXPECT_EQ(printer->Copies(), 1); // restored after Ignore
+    const auto jobs = forms::testing::jobsTitled(queue, jobTitle, work.path());
+    ASSERT_TRUE(jobs);
+    EXPECT_TRUE(jobs->empty());
+}
+
+// The default printer is removed while the program runs: the next print goes to the built-in
+// PDF printer with one report at most; once the user has set a new default, the next print
+// reaches it, without a restart.
+TEST_F(CupsPrint, ARemovedDefaultIsLeftAndANewDefaultIsUsedWithoutARestart) {
+    const QString own = QStringLiteral("LorvexRemoved%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(forms::testing::cupsCommand(
+                  QStringLiteral("lpadmin"),
+                  {QStringLiteral("-p"), own, QStringLiteral("-E"), QStringLiteral("-v"),
+                   QStringLiteral("ipp://127.0.0.1:9/ipp/print"), QStringLiteral("-P"), StockPpd}),
+              QString());
+    ASSERT_TRUE(forms::testing::setDefaultPrinter(own));
+    form->NoteIndex = 1;
+    form->ScaleFactor();
+    EXPECT_EQ(printer->printerName(), own);
+    ASSERT_EQ(forms::testing::cupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), own}),
+              QString());
+    QCoreApplication::processEvents(); // the program waits for the user
+
+    {
+        ScriptedReporter reporter{{rt::Ignore}};
+        forms::testing::ModalDriver driver(10000);
+        bool asked = false;
+        driver.when(isFileDialog, [&](QWidget* w) {
+            asked = true;
+            forms::testing::click(
+                *w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel));
+        });
+        form->PicBut_click(0);
+        EXPECT_LE(reporter.reports.size(), 1u);
+        EXPECT_TRUE(asked) << "the built-in PDF printer did not ask where to save";
+        EXPECT_TRUE(printer->isBuiltInPdf());
+    }
+
+    const QString next = QStringLiteral("LorvexPDFBorders");
+    ASSERT_TRUE(forms::testing::setDefaultPrinter(next));
+    QCoreApplication::processEvents();
+    const QString jobTitle = title("new-default");
+    printer->setJobTitle(jobTitle);
+    form->txtCopy->setText(QStringLiteral("1"));
+    rt::testing::NoReports none;
+    form->PicBut_click(0);
+    EXPECT_EQ(printer->printerName(), next);
+    EXPECT_EQ(forms::testing::waitForCopies(next, jobTitle, work.path()), 1);
+}
+
+// No printer: three copies are three pages of one saved file, each with every note at its true
+// size and all ink 6.35 mm or more inside the paper's edges. The first path cannot be written;
+// Retry asks again with that path filled in, and a good path then takes the page.
+TEST_F(CupsPrint, ThreeCopiesToTheBuiltInPrinterAfterARetriedSave) {
+    ASSERT_TRUE(forms::testing::setDefaultPrinter(QStringLiteral("LorvexNoSuchQueue")));
+    const double border = forms::QtPrinter::BuiltInBorderMm;
+    const QSizeF paper = forms::QtPrinter::builtInPaper().size(QPageSize::Point);
+    const double b = border / 25.4 * 72;
+    const PaperArea area{paper.width(),     paper.height(),    b, b,
+                         paper.width() - b, paper.height() - b};
+    const int rows = rowsOn(area, 36.4, 11);
+    ASSERT_GT(rows, 1);
+    form->NoteIndex = 1;
+    form->NoteSide = 0;
+    form->ScaleFactor();
+    ASSERT_TRUE(printer->isBuiltInPdf());
+
+    QTemporaryDir out;
+    const QString bad = out.filePath(QStringLiteral("missing/sheet.pdf"));
+    const QString good = out.filePath(QStringLiteral("sheet.pdf"));
+    QStringList offered;
+    forms::testing::ModalDriver driver(10000);
+    driver.when(isFileDialog, [&](QWidget* w) { offered << saveAs(w, bad); })
+        .when(isFileDialog, [&](QWidget* w) { offered << saveAs(w, good); });
+    ScriptedReporter reporter{{rt::Retry}};
+    form->txtCopy->setText(QStringLiteral("3"));
+    form->PicBut_click(0);
+    EXPECT_TRUE(driver.finished());
+    ASSERT_EQ(reporter.reports.size(), 1u);
+    EXPECT_EQ(reporter.reports[0].error.line, 50070);
+    EXPECT_TRUE(reporter.reports[0].error.description.contains(bad));
+    ASSERT_EQ(offered.size(), 2);
+    EXPECT_EQ(offered[1], bad);
+
+    ASSERT_EQ(forms::testing::pdfPageCount(good), 3);
+    QFile::remove(QStringLiteral(LORVEX_TEST_SHOTS "/builtin-three-copies.pdf"));
+    QFile::copy(good, QStringLiteral(LORVEX_TEST_SHOTS "/builtin-three-copies.pdf"));
+    for (int pageNo = 1; pageNo <= 3; ++pageNo) {
+        SCOPED_TRACE(pageNo);
+        const QImage page = forms::testing::renderPdfPage(good, RenderDpi, pageNo);
+        ASSERT_FALSE(page.isNull());
+        const auto mm = [](int px) { return forms::testing::pixelToMm(px, RenderDpi); };
+        EXPECT_NEAR(mm(page.width()), paper.width() / 72 * 25.4, TolMm);
+        const auto ink = forms::testing::boundsOf(page, [](QRgb c) { return qGray(c) < 250; });
+        ASSERT_TRUE(ink);
+        EXPECT_GE(mm(ink->left()), border - 0.1);
+        EXPECT_GE(mm(ink->top()), border - 0.1);
+        EXPECT_LE(mm(ink->right() + 1), paper.width() / 72 * 25.4 - border + 0.1);
+        EXPECT_LE(mm(ink->bottom() + 1), paper.height() / 72 * 25.4 - border + 0.1);
+        const auto column = forms::testing::boundsOf(page, isItem);
+        ASSERT_TRUE(column);
+        EXPECT_NEAR(mm(column->right() + 1) - mm(column->left()), 70, TolMm);
+        EXPECT_NEAR(mm(column->bottom() + 1) - mm(column->top()), rows * 36.4, TolMm);
+        const std::vector<double> tops = redRunTops(page, column->center().x());
+        ASSERT_EQ(int(tops.size()), rows);
+        for (size_t k = 1; k < tops.size(); ++k)
+            EXPECT_NEAR(tops[k] - tops[k - 1], 36.4, TolMm) << "note " << k;
+    }
 }
 
 } // namespace

@@ -36,9 +36,11 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${CMAKE_BINARY_DIR}/cha
   DESTINATION ${LORVEX_DOC_DIR})
 
 # The Debian package (cpack -G DEB in a build folder) holds everything installed above, under
-# /usr, with stripped binaries. Depends: what the binaries link (dpkg-shlibdeps); Qt's X11
-# platform plug-in and its CUPS print support come with the Qt libraries linked, and the program
-# calls no CUPS command. The libraries lie in a folder of their own, so no ldconfig runs.
+# /usr, with stripped binaries. Depends: what the binaries link (dpkg-shlibdeps), and Qt's
+# translations of its standard dialogs, which no binary links (the PDF printer's save dialog
+# speaks the interface language); Qt's X11 platform plug-in and its CUPS print support come with
+# the Qt libraries linked, and the program calls no CUPS command. The libraries lie in a folder
+# of their own, so no ldconfig runs.
 set(CPACK_PACKAGE_NAME lorvex)
 set(CPACK_PACKAGE_VENDOR Quillmark)
 set(CPACK_PACKAGE_CONTACT "Quillmark <support@quillmark.example>")

@@ -231,7 +231,7 @@ if [ -f "$deb" ]; then
 $(diff <(echo "$want") <(echo "$packaged"))"
   check_binaries "$work/unpacked"
   depends=$(dpkg-deb -f "$deb" Depends)
-  for dep in libqt6widgets6 libqt6printsupport6 libqt6gui6 libc6; do
+  for dep in libqt6widgets6 libqt6printsupport6 libqt6gui6 libc6 libcups2 qt6-translations-l10n; do
     grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "the package does not depend on $dep: $depends"
   done
   # Qt's X11 platform plug-in and CUPS print support come with libqt6gui6 and

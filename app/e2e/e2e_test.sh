@@ -8,9 +8,14 @@
 # English, end. The preview, the printed PDF, the job's copies, the registration store, the
 # settings and the exit are checked. Run 2: a text file named like a plug-in lies first in the
 # folder; the error dialog shows once, is ignored, and the good currencies are listed. Run 3: no
-# printer at all; no dialog at start, the preview shows, and the print button saves one page as a
-# PDF file through the save dialog. Run 4: a printer with unprintable borders; notes of four
-# values and the coin strip print whole inside its printable area.
+# printer at all, German interface; no dialog at start, the preview shows, the print button asks
+# where to save in German, a path that cannot be written is one error whose Retry asks again with
+# that path, and the saved file holds one page per copy inside the printable area of 6.35 mm; the
+# job's folder is gone after the save and after the end. Run 4: a printer with unprintable
+# borders; notes of four values and the coin strip print whole inside its printable area. Run 5: a default printer that
+# rejects jobs; one error dialog, one log entry, nothing queued. Run 6: no printer; the program
+# ended by a signal while the save dialog asks, and by End in the error dialog, leaves no job
+# folder behind. Expected item counts come from the printable area and the size table.
 #
 # Screenshots go to SHOTS_DIR (kept after the run). Exit 77 when the printer queues of
 # scripts/test are not there (a failure under scripts/test).
@@ -219,6 +224,35 @@ layout() {
 }
 option_y() { echo $((frame_y + 112 + 24 * ($1 - 1) + 8)); }
 option_x() { echo $((frame_x + 45 + 8)); }
+
+# How many items of height $5 (mm) fit on paper of $6 x $7 points whose printable area is the
+# PPD-style box $1 $2 $3 $4 (points from the lower left corner), when the column starts $8 mm
+# below the top margin: the margins are the area's offsets at 11.8125 dots per millimetre of a
+# 300-dpi device plus 1 mm, the paper's height counted in twips at 56.7 per millimetre.
+rows_on() {
+  awk -v l="$1" -v b="$2" -v r="$3" -v t="$4" -v item="$5" -v w="$6" -v h="$7" -v first="$8" '
+    function rint(x) { return (x - int(x) == 0.5 && int(x) % 2 == 0) ? int(x) : int(x + 0.5) }
+    function floor(x) { return x < 0 && x != int(x) ? int(x) - 1 : int(x) }
+    BEGIN {
+      paper = rint(h * 20) / 56.7
+      printable = rint((t - b) * 300 / 72) / (300 / 25.4)
+      top = rint(rint((h - t) * 300 / 72) / 11.8125)
+      bottom = floor(paper - printable - top) + 1
+      top += 1
+      printf "%d", (printable - top - bottom - first) / item
+    }'
+}
+
+# The paper and printable area of a PPD's paper $2: "l b r t w h" in points.
+ppd_area() {
+  local area dim
+  area=$(sed -n "s|^\*ImageableArea $2/[^:]*: \"\(.*\)\"|\1|p" "$1" | tr -d '\r')
+  dim=$(sed -n "s|^\*PaperDimension $2/[^:]*: \"\(.*\)\"|\1|p" "$1" | tr -d '\r')
+  echo "$area $dim"
+}
+
+# The job folders of the program (named after it) in its temporary folder.
+job_folders() { ls -d "${TMPDIR:-/tmp}"/Lorvex-* 2>/dev/null; }
 
 # Opens a drop-down list with a click, picks the entry that starts with the typed text, and
 # waits for the list to close again.
@@ -512,6 +546,9 @@ prog3=$work/program3
 copy_program "$prog3"
 saved=$work/saved/sheet.pdf
 mkdir -p "$work/saved"
+# The interface speaks German again, as on a first start.
+rm -f "$settings"
+save_title='^In PDF-Datei drucken$'
 # A scheduler that is not there: CUPS offers no printer.
 CUPS_SERVER=$work/no-cups.sock start_program "$prog3" "$work/run3.log"
 main=$(wait_window "$main_title" 20) || fail "without a printer the main window did not show after the about box"
@@ -525,44 +562,77 @@ rest_pointer
 see 20 run3-start "${win[@]}" 0 "${brindel[@]}" ||
   fail "without a printer the preview does not show Brindel's value 1 ($seen): $said"
 pass "without a printer the preview shows the page: $seen"
+click $((X + copies_x)) $((Y + copies_y))
+focus "$main"
+keys ctrl+a
+type_text 3
 click $((X + but_x)) $((Y + print_y))
-save_dialog=$(wait_window 'Print to PDF' 20) || fail "the print button brought up no save dialog"
+save_dialog=$(wait_window "$save_title" 20) || fail "the print button brought up no German save dialog"
 sleep 2 # painted
-shot save-dialog
-pass "the print button asks where to save the PDF: $shot_path"
+shot save-dialog-german
+pass "the print button asks in German where to save the PDF: $shot_path"
+[ "$(job_folders | grep -c .)" -eq 1 ] || fault "no job folder while the save dialog asks: $(job_folders)"
+# A folder that is not there: the save fails, and the error dialog reports it.
+focus "$save_dialog"
+keys ctrl+a
+type_text "$work/missing/sheet.pdf"
+keys Return
+dialog=$(wait_window "$dialog_title" 20) || fail "a save that failed brought up no error dialog"
+shot save-failed
+pass "a save that failed is reported: $shot_path"
+ept=$prog3/Lorvex.EPT
+grep -qP '^ {10}Prozedur / procedure:\tPicBut_click\r$' "$ept" 2>/dev/null ||
+  fault "the protocol log $ept holds no entry of PicBut_click"
+# Alt+H is the access key of "Wiederholen   Retry".
+focus "$dialog"
+keys alt+h
+save_dialog=$(wait_window "$save_title" 20) || fail "Retry did not ask again where to save"
+sleep 1
+shot save-retry
+pass "Retry asks again where to save: $shot_path"
 focus "$save_dialog"
 keys ctrl+a
 type_text "$saved"
 keys Return
-wait_gone "Print to PDF" 10 || fail "the save dialog did not close"
-[ -z "$(windows "$dialog_title")" ] || fail "saving the PDF brought up the error dialog"
+wait_gone "$save_title" 10 || fail "the save dialog did not close"
+[ -z "$(windows "$dialog_title")" ] || fail "saving the PDF brought up the error dialog again"
 start=$(now_ms)
 until pdfinfo "$saved" >/dev/null 2>&1; do
   [ $(($(now_ms) - start)) -lt 10000 ] || fail "no PDF at $saved"
   sleep 0.2
 done
+[ -z "$(job_folders)" ] || fault "a job folder is left after the save: $(job_folders)"
 pages=$(pdfinfo "$saved" | sed -n 's/^Pages: *//p')
 size=$(pdfinfo "$saved" | sed -n 's/^Page size: *//p')
-[ "$pages" = 1 ] || fault "the saved PDF has ${pages:-no} pages, not 1"
-# A4 or, in a locale that measures in US units, Letter, at true size.
-if awk -v s="$size" 'BEGIN { split(s, a, " "); w = a[1]; h = a[3];
+[ "$pages" = 3 ] || fault "the saved PDF has ${pages:-no} pages, not one per copy (3)"
+# A4 or, where the locale's paper is US Letter, Letter, at true size.
+read -r paper_w paper_h < <(awk -v s="$size" 'BEGIN { split(s, a, " "); print a[1], a[3] }')
+if awk -v w="$paper_w" -v h="$paper_h" 'BEGIN {
       exit !((w > 594 && w < 596.5 && h > 841 && h < 843) || (w > 611 && w < 613 && h > 791 && h < 793)) }'; then
-  pass "the saved PDF is one page of $size"
+  pass "the saved PDF is $pages pages of $size"
 else
   fault "the saved PDF's page is $size, neither A4 nor Letter"
 fi
+for k in 2 3; do
+  cmp -s <(pdftoppm -r 30 -f 1 -l 1 -gray "$saved") <(pdftoppm -r 30 -f "$k" -l "$k" -gray "$saved") ||
+    fault "page $k of the saved PDF is not the same as page 1"
+done
 cp "$saved" "$shots/saved.pdf"
-pdftoppm -r 60 -singlefile -png "$saved" "$shots/saved-page" >/dev/null 2>&1
-report=$("$check" sheet "$saved" 70 36.4 7 0 "${brindel[@]}" 2>&1) &&
-  report2=$("$check" onpaper "$saved" 0 0 0 0 7 2>&1)
+pdftoppm -r 60 -f 1 -l 1 -singlefile -png "$saved" "$shots/saved-page" >/dev/null 2>&1
+# The built-in printer's printable area: 6.35 mm (18 points) in from every edge.
+rows=$(rows_on 18 18 "$(awk -v w="$paper_w" 'BEGIN { print w - 18 }')" \
+  "$(awk -v h="$paper_h" 'BEGIN { print h - 18 }')" 36.4 "$paper_w" "$paper_h" 11)
+report=$("$check" sheet "$saved" 70 36.4 "$rows" 0 "${brindel[@]}" 2>&1) &&
+  report2=$("$check" onpaper "$saved" 6.35 6.35 6.35 6.35 "$rows" 2>&1)
 ok=$?
 indent <<<"$report $report2"
 if [ "$ok" -eq 0 ]; then
-  pass "the saved page holds seven whole notes of value 1 at 70 x 36.4 mm: $shots/saved-page.png"
+  pass "the saved page holds $rows whole notes of value 1 at 70 x 36.4 mm inside 6.35 mm: $shots/saved-page.png"
 else
-  fault "the saved page is not seven whole notes of value 1 at true size ($shots/saved.pdf)"
+  fault "the saved page is not $rows whole notes of value 1 at true size inside 6.35 mm ($shots/saved.pdf)"
 fi
 end_program
+[ -z "$(job_folders)" ] || fault "a job folder is left after the end: $(job_folders)"
 
 # ---------------------------------------------------------------------------------------------
 log "run 4: a printer with unprintable borders"
@@ -576,10 +646,13 @@ main=$(wait_window "$main_title" 20) || fail "the main window did not show after
 geometry "$main"
 layout "$WIDTH" "$HEIGHT"
 # Borders of 12, 12, 18 and 36 points: 4.23, 4.23, 6.35 and 12.7 mm (left, top, right, bottom).
-# Between the first item's top and the bottom margin fit 6 notes of value 1 (36.4 mm), 6 of
-# value 5 (39.9 mm), 5 of value 200 (49 mm), 4 of value 1000 (52.5 mm) and 9 coin strips.
-for item in "1 6 70 36.4 0" "3 6 77 39.9 4" "8 5 94.5 49 14" "10 4 101.5 52.5 18" "coins 9"; do
-  read -r k items width height cell <<<"$item"
+read -r -a bordered_area <<<"$(ppd_area "$(dirname "$0")/../../platform/forms/testing/ppd/pdf-with-borders.ppd" A4)"
+[ "${#bordered_area[@]}" -eq 6 ] || fail "the bordered driver's A4 area cannot be read: ${bordered_area[*]}"
+for item in "1 70 36.4 0" "3 77 39.9 4" "8 94.5 49 14" "10 101.5 52.5 18" "coins 180.9 27"; do
+  read -r k width height cell <<<"$item"
+  first=11
+  [ "$k" = coins ] && first=10
+  items=$(rows_on "${bordered_area[@]:0:4}" "$height" "${bordered_area[4]}" "${bordered_area[5]}" "$first")
   if [ "$k" = coins ]; then
     click $((X + $(option_x))) $((Y + frame_y + 367 + 8))
   else
@@ -607,6 +680,77 @@ $("$check" sheet "$pdf" "$width" "$height" "$items" "$cell" "${brindel[@]}" 2>&1
 done
 end_program
 echo "Default $LORVEX_CUPS_QUEUE" >"$HOME/.cups/lpoptions"
+
+# ---------------------------------------------------------------------------------------------
+log "run 5: a default printer that rejects jobs"
+rejecting=LorvexPDFRejecting
+prog5=$work/program5
+copy_program "$prog5"
+echo "Default $rejecting" >"$HOME/.cups/lpoptions"
+start_program "$prog5" "$work/run5.log"
+main=$(wait_window "$main_title" 20) || fail "the main window did not show after the about box"
+geometry "$main"
+layout "$WIDTH" "$HEIGHT"
+click $((X + but_x)) $((Y + print_y))
+rest_pointer
+dialog=$(wait_window "$dialog_title" 20) || fail "a job the printer rejects brought up no error dialog"
+shot rejected
+pass "a job the printer rejects is reported: $shot_path"
+ept=$prog5/Lorvex.EPT
+entries=$(grep -c 'F E H L E R P R O T O K O L L' "$ept" 2>/dev/null)
+if [ "${entries:-0}" -eq 1 ] && grep -qP '^ {10}Prozedur / procedure:\tPicBut_click\r$' "$ept" &&
+  grep -q 'not accepting jobs' "$ept"; then
+  pass "the protocol log holds one entry of PicBut_click in CUPS's words"
+else
+  fault "the protocol log $ept does not hold one entry of PicBut_click saying the printer is not accepting jobs: $(tr -d '\r' <"$ept" 2>&1)"
+fi
+focus "$dialog"
+keys alt+i
+wait_gone "$dialog_title" 10 || fail "the error dialog did not close on Alt+I"
+sleep 2
+[ -z "$(windows "$dialog_title")" ] || fault "a second error dialog shows for one print"
+[ -z "$(jobs "$rejecting")" ] || fault "jobs wait in the rejecting queue: $(jobs "$rejecting")"
+end_program
+echo "Default $LORVEX_CUPS_QUEUE" >"$HOME/.cups/lpoptions"
+
+# ---------------------------------------------------------------------------------------------
+log "run 6: the ends of a program that has a job folder"
+prog6=$work/program6
+copy_program "$prog6"
+for how in "a signal" "End in the error dialog"; do
+  CUPS_SERVER=$work/no-cups.sock start_program "$prog6" "$work/run6-${how// /-}.log"
+  main=$(wait_window "$main_title" 20) || fail "the main window did not show after the about box"
+  geometry "$main"
+  layout "$WIDTH" "$HEIGHT"
+  click $((X + but_x)) $((Y + print_y))
+  save_dialog=$(wait_window "$save_title" 20) || fail "the print button brought up no save dialog"
+  [ -n "$(job_folders)" ] || fault "no job folder while the save dialog asks"
+  if [ "$how" = "a signal" ]; then
+    kill -TERM "$pid"
+  else
+    focus "$save_dialog"
+    keys ctrl+a
+    type_text "$work/missing/sheet.pdf"
+    keys Return
+    dialog=$(wait_window "$dialog_title" 20) || fail "a save that failed brought up no error dialog"
+    # Alt+B is the access key of "Beenden   End".
+    focus "$dialog"
+    keys alt+b
+  fi
+  start=$(now_ms)
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $(($(now_ms) - start)) -lt 10000 ] || fail "the program still runs 10 s after $how"
+    sleep 0.05
+  done
+  wait "$pid"
+  pid=
+  if [ -z "$(job_folders)" ]; then
+    pass "ended by $how, the program leaves no job folder"
+  else
+    fault "ended by $how, the program leaves $(job_folders)"
+    rm -rf "${TMPDIR:-/tmp}"/Lorvex-*
+  fi
+done
 
 rm -rf "$work"
 [ "$failed" -eq 0 ] || echo "screenshots and the printed page: $shots"

@@ -29,4 +29,5 @@ file(REMOVE_RECURSE ${root}/debian ${root}/DEBIAN)
 if(NOT result EQUAL 0 OR NOT shlibs MATCHES "^shlibs:Depends=(.+)$")
   message(FATAL_ERROR "dpkg-shlibdeps failed: ${problems}")
 endif()
-set(CPACK_DEBIAN_PACKAGE_DEPENDS ${CMAKE_MATCH_1})
+# Loaded at run time, so linked by no binary: Qt's translations of its standard dialogs.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CMAKE_MATCH_1}, qt6-translations-l10n")

@@ -1,9 +1,12 @@
 #pragma once
 // The printer object on Qt PrintSupport: the CUPS default printer (or a named CUPS printer), or a
 // printer that writes each job to a PDF file of a given paper and printable area (tests,
-// benchmarks). Drawing begins a job; EndDoc hands it on. A CUPS printer's printable area is the
-// driver's imageable area. Without a usable default printer, the built-in PDF printer stands in:
-// its jobs end in a save dialog.
+// benchmarks). Drawing begins a job; EndDoc hands it on, and a job the scheduler refuses is a
+// printer error. A CUPS printer's printable area is the driver's imageable area. The default
+// printer is looked up again at the first request after the program was idle and after each
+// job, so a new default is used at once. Without a usable default printer, the built-in PDF
+// printer stands in: the paper of LC_PAPER, a printable area inset 6.35 mm on every side, one
+// page per copy; its jobs end in a save dialog.
 #include "platform/forms/Printer.h"
 
 #include <QColor>
@@ -12,19 +15,20 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLocale;
 class QPainter;
 class QPrinter;
+class QObject;
 class QPrinterInfo;
-class QTemporaryDir;
 
 namespace forms {
 
 class QtPrinter : public PrinterObject {
 public:
-    // The CUPS default printer, looked up at the first request; the built-in PDF printer when
-    // CUPS offers no usable one.
+    // The CUPS default printer, looked up at the first request and again whenever the program
+    // was idle in between; the built-in PDF printer when CUPS offers no usable one.
     QtPrinter();
     // The CUPS printer of that name.
     static std::unique_ptr<QtPrinter> named(const QString& printerName);
@@ -49,8 +53,15 @@ public:
     using SaveAsChooser = std::function<QString(const QString& suggestedPath)>;
     // Replaces the platform's save dialog (tests); returns the previous chooser.
     static SaveAsChooser setSaveAsChooser(SaveAsChooser chooser);
-    // The built-in PDF printer's paper: Letter where the locale measures in US units, else A4.
+    // The platform's save dialog: Qt's own, in the interface language and the forms' font.
+    static QString askWhereToSave(const QString& suggestedPath);
+    // The built-in PDF printer's paper: the paper of the locale's LC_PAPER category, else
+    // builtInPaper(QLocale::system()).
+    static QPageSize builtInPaper();
+    // Letter where the locale measures in US units, else A4.
     static QPageSize builtInPaper(const QLocale& locale);
+    // The built-in PDF printer's unprintable border on every side, in millimetres.
+    static constexpr double BuiltInBorderMm = 6.35;
 
     int16_t ScaleMode() override;
     void setScaleMode(int16_t mode) override;
@@ -73,13 +84,24 @@ private:
     enum class Kind { DefaultPrinter, NamedPrinter, PdfFile };
     QtPrinter(Kind kind, QString target);
 
+    struct FileJob;
+    using UnsavedJobs = std::vector<std::shared_ptr<FileJob>>;
+
     // The device, set up on first use; raises 482 when there is none.
     QPrinter& device();
+    // Points the object at the user's current default printer.
+    void followDefault();
     std::unique_ptr<QPrinter> cupsDevice(const QPrinterInfo& info);
     void useBuiltInPdf();
-    void saveBuiltInJob();
+    // Asks where the job goes and writes it there; a failure keeps the job for a retry.
+    void saveBuiltInJob(std::shared_ptr<FileJob> job, const QString& suggested);
     // The open job, begun if needed.
     QPainter& job();
+    // Draws on the open job; the built-in printer keeps the step for the job's further copies.
+    void paint(const std::function<void(QPainter&)>& step);
+    bool newPage();
+    void clipToPrintableArea(QPainter& painter);
+    void endCupsJob();
     double dotsPerUnit();
     double toDots(float v);
     double paperTwips(bool height);
@@ -91,7 +113,16 @@ private:
     QMarginsF m_pdfMargins;
     int m_pdfDpi = 1200;
     bool m_builtIn = false;
-    std::unique_ptr<QTemporaryDir> m_spool; // the built-in printer's job before it is saved
+    // The default printer the device stands for ("" for none); valid until the program was
+    // idle, a job ended or a request failed.
+    QString m_defaultName;
+    bool m_defaultCurrent = false;
+    std::unique_ptr<QObject> m_idleWatch;
+    bool m_copiesKnown = false;
+
+    std::unique_ptr<FileJob> m_fileJob; // the built-in printer's open job
+    // Jobs whose save failed, kept for the trap's retry.
+    std::shared_ptr<UnsavedJobs> m_unsaved = std::make_shared<UnsavedJobs>();
 
     std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;

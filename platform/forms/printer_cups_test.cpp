@@ -1,6 +1,7 @@
 // End to end through the real CUPS default printer: a page printed by the program's printer object
 // arrives at CUPS with its copy count and comes out of the cups-pdf queue that scripts/test sets
-// up, with its lines and pictures at the right millimetres.
+// up, with its lines and pictures at the right millimetres; a queue that refuses the job is one
+// printer error, a paused queue holds it, and the object follows the user's default printer.
 #include "platform/forms/Printer.h"
 #include "platform/forms/QtPrinter.h"
 #include "platform/forms/testing/CupsJobs.h"
@@ -113,7 +114,8 @@ TEST_F(CupsPrinter, ADriverWithoutAPrintableAreaIsOneErrorThenTheBuiltInPrinterS
         for (int request = 0; request < 5; ++request) {
             try {
                 printer.setScaleMode(forms::scale::Millimeter);
-                EXPECT_NEAR(printer.ScaleHeight(), 297, 0.2);
+                EXPECT_NEAR(printer.ScaleHeight(), 297 - 2 * forms::QtPrinter::BuiltInBorderMm,
+                            0.2);
             } catch (const rt::RuntimeError& e) {
                 ++errors;
                 EXPECT_EQ(e.number(), rt::err::PrinterError);
@@ -204,6 +206,120 @@ TEST_F(CupsPrinter, APagePrintedInThreeCopiesComesOutOfTheQueue) {
     EXPECT_NEAR(mm(red->top()), 150 + top, tolerance);
     EXPECT_NEAR(mm(red->right()), 170 + left, tolerance);
     EXPECT_NEAR(mm(red->bottom()), 186.4 + top, tolerance);
+}
+
+// What the scheduler answers to the job: a queue that rejects jobs is one printer error in
+// CUPS's words with the printer's name, nothing waits in the queue and the object goes on; a
+// paused queue accepts the job and holds it until it is resumed, which is no error.
+TEST_F(CupsPrinter, ARefusedJobIsOnePrinterErrorAndAPausedQueueHoldsTheJob) {
+    const struct {
+        const char* queue;
+        bool refused;
+    } cases[] = {{"LorvexPDFRejecting", true}, {"LorvexPDFPaused", false}};
+    for (const auto& c : cases) {
+        const QString queue = QLatin1String(c.queue);
+        for (const bool asDefault : {false, true}) {
+            SCOPED_TRACE(queue.toStdString() + (asDefault ? " as the default" : " by name"));
+            if (asDefault) {
+                ASSERT_TRUE(setDefaultPrinter(queue));
+            }
+            std::unique_ptr<forms::QtPrinter> printer =
+                asDefault ? std::make_unique<forms::QtPrinter>() : forms::QtPrinter::named(queue);
+            const QString title = uniqueTitle("answered");
+            printer->setJobTitle(title);
+            printer->setScaleMode(forms::scale::Millimeter);
+            printer->Print(QStringLiteral("a line"));
+            int errors = 0;
+            try {
+                printer->EndDoc();
+            } catch (const rt::RuntimeError& e) {
+                ++errors;
+                EXPECT_EQ(e.number(), rt::err::PrinterError);
+                EXPECT_TRUE(e.description().contains(queue)) << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(QLatin1String("not accepting jobs")))
+                    << e.description().toStdString();
+            }
+            EXPECT_EQ(errors, c.refused ? 1 : 0);
+            EXPECT_EQ(printer->printerName(), queue);
+            EXPECT_NO_THROW(printer->ScaleHeight());
+            EXPECT_NO_THROW(printer->EndDoc()); // no job left to end
+            const auto jobs = jobsTitled(queue, title, work.path());
+            ASSERT_TRUE(jobs);
+            if (c.refused) {
+                EXPECT_TRUE(jobs->empty());
+                continue;
+            }
+            ASSERT_EQ(jobs->size(), 1u);
+            EXPECT_TRUE(jobs->front().state == 3 || jobs->front().state == 4)
+                << jobs->front().state;
+            // The queue stays as it was for the other tests.
+            EXPECT_EQ(cupsCommand(QStringLiteral("cancel"),
+                                  {queue + u'-' + QString::number(jobs->front().id)}),
+                      QString());
+        }
+    }
+    ASSERT_TRUE(setDefaultPrinter(qEnvironmentVariable("LORVEX_CUPS_QUEUE")));
+}
+
+// The object stands for the user's default printer as it is at each request after the program
+// was idle, and after each job: a new default is used at once, a default that has gone leaves
+// the built-in PDF printer without an error.
+TEST_F(CupsPrinter, TheDefaultPrinterIsFollowedWithoutARestart) {
+    const auto idle = [] { QCoreApplication::processEvents(); };
+    forms::QtPrinter printer;
+    EXPECT_EQ(printer.deviceCaps(sys::PHYSICALOFFSETY), 0);
+    EXPECT_EQ(printer.printerName(), QStringLiteral("LorvexPDF"));
+
+    ASSERT_TRUE(setDefaultPrinter(QStringLiteral("LorvexPDFBorders")));
+    // Within one action the printer stays the same.
+    EXPECT_EQ(printer.deviceCaps(sys::PHYSICALOFFSETY), 0);
+    idle();
+    EXPECT_EQ(printer.deviceCaps(sys::PHYSICALOFFSETY), 50); // 12 points at 300 dpi
+    EXPECT_EQ(printer.printerName(), QStringLiteral("LorvexPDFBorders"));
+
+    // A queue of this test's own, made the default and then removed.
+    const QString own = QStringLiteral("LorvexGone%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(cupsCommand(QStringLiteral("lpadmin"),
+                          {QStringLiteral("-p"), own, QStringLiteral("-E"), QStringLiteral("-v"),
+                           QStringLiteral("ipp://127.0.0.1:9/ipp/print"), QStringLiteral("-P"),
+                           QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd")}),
+              QString());
+    ASSERT_TRUE(setDefaultPrinter(own));
+    idle();
+    EXPECT_EQ(printer.deviceCaps(sys::PHYSICALOFFSETY), 0);
+    EXPECT_EQ(printer.printerName(), own);
+    // Removed while a job is under way: the scheduler's answer is one printer error.
+    printer.Print(QStringLiteral("to a printer about to go"));
+    ASSERT_EQ(cupsCommand(QStringLiteral("lpadmin"), {QStringLiteral("-x"), own}), QString());
+    try {
+        printer.EndDoc();
+        ADD_FAILURE() << "a job for a removed printer was taken";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_EQ(e.number(), rt::err::PrinterError);
+        EXPECT_TRUE(e.description().contains(own)) << e.description().toStdString();
+    }
+    idle();
+    EXPECT_NO_THROW(printer.setScaleMode(forms::scale::Millimeter));
+    EXPECT_TRUE(printer.isBuiltInPdf());
+    EXPECT_EQ(printer.deviceCaps(sys::PHYSICALOFFSETY), 75);
+
+    ASSERT_TRUE(setDefaultPrinter(QStringLiteral("LorvexPDFLetter")));
+    idle();
+    EXPECT_FALSE(printer.isBuiltInPdf());
+    EXPECT_EQ(printer.Width(), 12240);
+    const QString onLetter = uniqueTitle("on-letter");
+    printer.setJobTitle(onLetter);
+    printer.Print(QStringLiteral("on Letter"));
+    printer.EndDoc();
+    // After a job, the next one looks again, idle or not.
+    ASSERT_TRUE(setDefaultPrinter(qEnvironmentVariable("LORVEX_CUPS_QUEUE")));
+    const QString onPlain = uniqueTitle("on-plain");
+    printer.setJobTitle(onPlain);
+    printer.Print(QStringLiteral("on the plain queue"));
+    printer.EndDoc();
+    EXPECT_EQ(printer.printerName(), qEnvironmentVariable("LORVEX_CUPS_QUEUE"));
+    EXPECT_EQ(waitForCopies(QStringLiteral("LorvexPDFLetter"), onLetter, work.path()), 1);
+    EXPECT_EQ(waitForCopies(qEnvironmentVariable("LORVEX_CUPS_QUEUE"), onPlain, work.path()), 1);
 }
 
 } // namespace

@@ -79,6 +79,22 @@ RuntimeError::RuntimeError(int32_t number, QString description)
     : m_number(number), m_description(std::move(description)),
       m_what(QStringLiteral("%1 (%2)").arg(number).arg(m_description).toStdString()) {}
 
+RuntimeError& RuntimeError::unlessRetried(std::function<void()> undo) {
+    m_undo = std::make_shared<Undo>();
+    m_undo->step = std::move(undo);
+    return *this;
+}
+
+void RuntimeError::retrying() const {
+    if (m_undo)
+        m_undo->retrying = true;
+}
+
+RuntimeError::Undo::~Undo() {
+    if (!retrying && step)
+        step();
+}
+
 void raiseError(int32_t number) {
     throw RuntimeError(number, describe(number));
 }

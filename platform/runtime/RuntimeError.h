@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <string>
 
 namespace rt {
@@ -46,10 +48,23 @@ public:
     const QString& description() const { return m_description; }
     const char* what() const noexcept override { return m_what.c_str(); }
 
+    // A step that undoes what the failed statement keeps for another attempt (a print job that
+    // could not be saved). It runs once the error is done with, unless the trap's choice was to
+    // retry the statement; it must not throw.
+    RuntimeError& unlessRetried(std::function<void()> undo);
+    // The trap's retry: the kept state is left for the repeated statement.
+    void retrying() const;
+
 private:
+    struct Undo {
+        std::function<void()> step;
+        bool retrying = false;
+        ~Undo();
+    };
     int32_t m_number;
     QString m_description;
     std::string m_what;
+    std::shared_ptr<Undo> m_undo; // shared by the copies the exception machinery makes
 };
 
 // Raises the error with the catalogue's description.

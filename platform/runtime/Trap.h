@@ -73,6 +73,8 @@ public:
                 return;
             } catch (const RuntimeError& e) {
                 choice = report(e, number);
+                if (choice == Retry)
+                    e.retrying();
             } catch (const std::bad_alloc&) {
                 choice = report(RuntimeError(err::OutOfMemory, describe(err::OutOfMemory)), number);
             }

@@ -168,3 +168,61 @@ TEST(TrapDeathTest, EndStopsTheProcessAtOnce) {
     };
     EXPECT_EXIT(endInTrap(), ::testing::ExitedWithCode(0), "^$");
 }
+
+// What a failed statement keeps for another attempt stays only while the trap retries it.
+TEST(Trap, AnErrorsUndoStepRunsOnceUnlessTheStatementIsRetried) {
+    struct Case {
+        std::deque<int16_t> choices;
+        int undone;   // undo steps run by the time the procedure has returned
+        int attempts; // how often the statement ran
+    };
+    for (const Case& c : {Case{{Retry, Ignore}, 1, 2}, Case{{Retry, Retry, Leave}, 1, 3},
+                          Case{{Ignore}, 1, 1}, Case{{Leave}, 1, 1}, Case{{7}, 1, 1}}) {
+        ScriptedReporter rep(c.choices);
+        int attempts = 0, undone = 0, keptWhenRun = 0;
+        bool kept = false;
+        Trap trap{"m", "p"};
+        trap.body([&] {
+            trap.line(50010, [&] {
+                ++attempts;
+                // The retry finds what the failed attempt kept.
+                if (kept)
+                    ++keptWhenRun;
+                kept = true;
+                RuntimeError e(err::PrinterError, QStringLiteral("not saved"));
+                // Only the last attempt's error is given up; each one undoes its own.
+                e.unlessRetried([&] {
+                    ++undone;
+                    kept = false;
+                });
+                throw e;
+            });
+        });
+        SCOPED_TRACE(c.choices.size());
+        EXPECT_EQ(attempts, c.attempts);
+        EXPECT_EQ(keptWhenRun, c.attempts - 1);
+        EXPECT_EQ(undone, c.undone);
+        EXPECT_FALSE(kept);
+    }
+    // An error skipped without a report, or never trapped, is given up too.
+    int undone = 0;
+    Trap::ignoring([&] {
+        RuntimeError e(err::PrinterError, QStringLiteral("x"));
+        e.unlessRetried([&] { ++undone; });
+        throw e;
+    });
+    EXPECT_EQ(undone, 1);
+}
+
+TEST(TrapDeathTest, EndRunsThePlatformsEndStepsOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto endInTrap = [] {
+        atProgramEnd([] { std::fputs("end step 1\n", stderr); });
+        atProgramEnd([] { std::fputs("end step 2\n", stderr); });
+        setReporter([](const QString&, const QString&) { return int16_t(End); });
+        Trap trap{"m", "p"};
+        trap.body([&] { trap.line(50010, [&] { raiseError(err::Overflow); }); });
+        std::exit(7);
+    };
+    EXPECT_EXIT(endInTrap(), ::testing::ExitedWithCode(0), "^end step 2\nend step 1\n$");
+}

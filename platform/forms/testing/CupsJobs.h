@@ -11,7 +11,9 @@
 #include <QString>
 #include <QThread>
 
+#include <QMap>
 #include <optional>
+#include <vector>
 
 namespace forms::testing {
 
@@ -95,6 +97,73 @@ inline std::optional<int> completedJobCopies(const QString& printer, const QStri
             return cells[1].isEmpty() ? 1 : cells[1].toInt();
     }
     return std::nullopt;
+}
+
+struct CupsJob {
+    int id = 0;
+    QString name;
+    int state = 0; // 3 pending, 4 held, 5 processing, 6 stopped, 7 canceled, 8 aborted, 9 completed
+};
+
+// The jobs of that title on the printer, whatever their state (nothing when CUPS cannot be
+// asked).
+inline std::optional<std::vector<CupsJob>> jobsTitled(const QString& printer, const QString& title,
+                                                      const QString& workDir) {
+    const QString testFile = QDir(workDir).filePath(QStringLiteral("all-jobs.test"));
+    QFile f(testFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return std::nullopt;
+    f.write("{\n"
+            "  OPERATION Get-Jobs\n"
+            "  GROUP operation-attributes-tag\n"
+            "  ATTR charset attributes-charset utf-8\n"
+            "  ATTR naturalLanguage attributes-natural-language en\n"
+            "  ATTR uri printer-uri $uri\n"
+            "  ATTR name requesting-user-name $user\n"
+            "  ATTR keyword which-jobs all\n"
+            "  ATTR keyword requested-attributes job-id,job-name,job-state\n"
+            "  DISPLAY job-id\n"
+            "  DISPLAY job-name\n"
+            "  DISPLAY job-state\n"
+            "}\n");
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("ipptool"), {QStringLiteral("-c"), cupsPrinterUri(printer), testFile});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return std::nullopt;
+    static const QMap<QString, int> states{
+        {QStringLiteral("pending"), 3},    {QStringLiteral("pending-held"), 4},
+        {QStringLiteral("processing"), 5}, {QStringLiteral("processing-stopped"), 6},
+        {QStringLiteral("canceled"), 7},   {QStringLiteral("aborted"), 8},
+        {QStringLiteral("completed"), 9}};
+    std::vector<CupsJob> jobs;
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        const QStringList cells = line.trimmed().split(u',');
+        if (cells.size() == 3 && cells[1] == title)
+            jobs.push_back({cells[0].toInt(), cells[1], states.value(cells[2], cells[2].toInt())});
+    }
+    return jobs;
+}
+
+// Runs a CUPS administration command (lpadmin, cancel ...) on the scheduler the clients use;
+// "" when it succeeded, else what it said.
+inline QString cupsCommand(const QString& program, const QStringList& arguments) {
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForFinished(30000))
+        return program + QStringLiteral(" did not finish");
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return program + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError());
+    return {};
+}
+
+// Makes the printer the default of the tests' private HOME (~/.cups/lpoptions).
+inline bool setDefaultPrinter(const QString& printer) {
+    QDir().mkpath(QDir::home().filePath(QStringLiteral(".cups")));
+    QFile options(QDir::home().filePath(QStringLiteral(".cups/lpoptions")));
+    if (!options.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return options.write("Default " + printer.toLocal8Bit() + "\n") > 0;
 }
 
 inline std::optional<int> waitForCopies(const QString& printer, const QString& title,
