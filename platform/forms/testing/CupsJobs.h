@@ -66,36 +66,55 @@ inline QString cupsPrinterUri(const QString& printer) {
     return QStringLiteral("ipp://%1/printers/%2").arg(server, printer);
 }
 
-// The copy count CUPS holds for the completed job of that title (1 when the job carries none);
-// nothing until the job has completed.
-inline std::optional<int> completedJobCopies(const QString& printer, const QString& title,
-                                             const QString& workDir) {
+// The rows ipptool lists for the printer's jobs ("completed" or "all"), each with the attributes
+// asked for, in that order; nothing when CUPS cannot be asked.
+inline std::optional<QList<QStringList>> ippJobRows(const QString& printer, const char* which,
+                                                    const QStringList& attributes,
+                                                    const QString& workDir) {
     const QString testFile = QDir(workDir).filePath(QStringLiteral("get-jobs.test"));
     QFile f(testFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return std::nullopt;
-    f.write("{\n"
-            "  OPERATION Get-Jobs\n"
-            "  GROUP operation-attributes-tag\n"
-            "  ATTR charset attributes-charset utf-8\n"
-            "  ATTR naturalLanguage attributes-natural-language en\n"
-            "  ATTR uri printer-uri $uri\n"
-            "  ATTR name requesting-user-name $user\n"
-            "  ATTR keyword which-jobs completed\n"
-            "  ATTR keyword requested-attributes job-name,copies\n"
-            "  DISPLAY job-name\n"
-            "  DISPLAY copies\n"
-            "}\n");
+    QByteArray test = "{\n"
+                      "  OPERATION Get-Jobs\n"
+                      "  GROUP operation-attributes-tag\n"
+                      "  ATTR charset attributes-charset utf-8\n"
+                      "  ATTR naturalLanguage attributes-natural-language en\n"
+                      "  ATTR uri printer-uri $uri\n"
+                      "  ATTR name requesting-user-name $user\n";
+    test += QByteArray("  ATTR keyword which-jobs ") + which + "\n";
+    test += "  ATTR keyword requested-attributes " + attributes.join(u',').toUtf8() + "\n";
+    for (const QString& attribute : attributes)
+        test += "  DISPLAY " + attribute.toUtf8() + "\n";
+    test += "}\n";
+    f.write(test);
     f.close();
     QProcess p;
     p.start(QStringLiteral("ipptool"), {QStringLiteral("-c"), cupsPrinterUri(printer), testFile});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return std::nullopt;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        const QStringList cells = line.trimmed().split(u',');
-        if (cells.size() == 2 && cells[0] == title)
-            return cells[1].isEmpty() ? 1 : cells[1].toInt();
+    QList<QStringList> rows;
+    // The first line names the columns.
+    const QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QStringList cells = lines[i].trimmed().split(u',');
+        if (cells.size() == attributes.size())
+            rows << cells;
     }
+    return rows;
+}
+
+// The copy count CUPS holds for the completed job of that title (1 when the job carries none);
+// nothing until the job has completed.
+inline std::optional<int> completedJobCopies(const QString& printer, const QString& title,
+                                             const QString& workDir) {
+    const auto rows = ippJobRows(printer, "completed",
+                                 {QStringLiteral("job-name"), QStringLiteral("copies")}, workDir);
+    if (!rows)
+        return std::nullopt;
+    for (const QStringList& cells : *rows)
+        if (cells[0] == title)
+            return cells[1].isEmpty() ? 1 : cells[1].toInt();
     return std::nullopt;
 }
 
@@ -109,27 +128,11 @@ struct CupsJob {
 // asked).
 inline std::optional<std::vector<CupsJob>> jobsTitled(const QString& printer, const QString& title,
                                                       const QString& workDir) {
-    const QString testFile = QDir(workDir).filePath(QStringLiteral("all-jobs.test"));
-    QFile f(testFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return std::nullopt;
-    f.write("{\n"
-            "  OPERATION Get-Jobs\n"
-            "  GROUP operation-attributes-tag\n"
-            "  ATTR charset attributes-charset utf-8\n"
-            "  ATTR naturalLanguage attributes-natural-language en\n"
-            "  ATTR uri printer-uri $uri\n"
-            "  ATTR name requesting-user-name $user\n"
-            "  ATTR keyword which-jobs all\n"
-            "  ATTR keyword requested-attributes job-id,job-name,job-state\n"
-            "  DISPLAY job-id\n"
-            "  DISPLAY job-name\n"
-            "  DISPLAY job-state\n"
-            "}\n");
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("ipptool"), {QStringLiteral("-c"), cupsPrinterUri(printer), testFile});
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+    const auto rows = ippJobRows(
+        printer, "all",
+        {QStringLiteral("job-id"), QStringLiteral("job-name"), QStringLiteral("job-state")},
+        workDir);
+    if (!rows)
         return std::nullopt;
     static const QMap<QString, int> states{
         {QStringLiteral("pending"), 3},    {QStringLiteral("pending-held"), 4},
@@ -137,11 +140,9 @@ inline std::optional<std::vector<CupsJob>> jobsTitled(const QString& printer, co
         {QStringLiteral("canceled"), 7},   {QStringLiteral("aborted"), 8},
         {QStringLiteral("completed"), 9}};
     std::vector<CupsJob> jobs;
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
-        const QStringList cells = line.trimmed().split(u',');
-        if (cells.size() == 3 && cells[1] == title)
+    for (const QStringList& cells : *rows)
+        if (cells[1] == title)
             jobs.push_back({cells[0].toInt(), cells[1], states.value(cells[2], cells[2].toInt())});
-    }
     return jobs;
 }
 
