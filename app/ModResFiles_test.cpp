@@ -2,6 +2,7 @@
 
 #include "app/Allgemein.h"
 #include "app/Globals.h"
+#include "platform/runtime/testing/AsRoot.h"
 #include "platform/runtime/testing/Files.h"
 #include "platform/runtime/testing/ScriptedReporter.h"
 #include "platform/system/Resources.h"
@@ -193,11 +194,8 @@ TEST(SaveResItemToDisk, RefusesWhatIsNoOwnRegularFile) {
 }
 
 TEST(SaveResItemToDisk, RefusesAnotherUsersFile) {
-    if (::geteuid() != 0) {
-        if (qEnvironmentVariableIsSet("LORVEX_TEST_STRICT"))
-            FAIL() << "handing a file to another user needs root: run the tests as root";
+    if (!rt::testing::canRunAsRoot("handing a file to another user"))
         GTEST_SKIP() << "handing a file to another user needs root";
-    }
     ScriptedReporter reporter;
     const QString path = GetTempDir() + QStringLiteral("~tmp.lng");
     writeFile(path, "planted");

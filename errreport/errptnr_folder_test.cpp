@@ -4,6 +4,7 @@
 #include "errreport/ErrPtnr.h"
 #include "errreport/testing/ErrPtnrTesting.h"
 #include "platform/runtime/Trap.h"
+#include "platform/runtime/testing/ScopedEnv.h"
 #include "platform/system/App.h"
 
 #include <QDir>
@@ -45,27 +46,7 @@ private:
     bool m_active = false;
 };
 
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<QByteArray> value) : m_name(name) {
-        if (qEnvironmentVariableIsSet(name))
-            m_old = qgetenv(name);
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (m_old)
-            qputenv(m_name, *m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<QByteArray> m_old;
-};
+using rt::testing::ScopedEnv;
 
 enum class StateHome { Set, Unset, ReadOnly };
 enum class Lands { ProgramFolder, StateFolder, DefaultStateFolder, Nowhere };

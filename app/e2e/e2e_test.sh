@@ -113,6 +113,23 @@ fault() {
   log "FAIL: $*"
 }
 
+# Counted as a pass when the protocol log $1 holds exactly one entry that has a line matching
+# each further pattern (grep -P), else as a fault showing the log; $2 says what is expected.
+expect_one_entry() {
+  local ept=$1 what=$2 entries pattern found=1
+  shift 2
+  entries=$(grep -c 'F E H L E R P R O T O K O L L' "$ept" 2>/dev/null)
+  [ "${entries:-0}" -eq 1 ] || found=0
+  for pattern in "$@"; do
+    grep -qP "$pattern" "$ept" || found=0
+  done
+  if [ "$found" -eq 1 ]; then
+    pass "the protocol log holds one entry $what"
+  else
+    fault "the protocol log $ept does not hold one entry $what: $(tr -d '\r' <"$ept" 2>&1)"
+  fi
+}
+
 list_windows() {
   [ -n "$pid" ] || return 0
   local w
@@ -501,13 +518,8 @@ dialog=$(wait_window "$dialog_title" 20) || fail "no error dialog after the abou
 [ -n "$(windows "$main_title")" ] && fail "the main window shows before the error is answered"
 shot error-dialog
 pass "the error dialog shows: $shot_path"
-entries=$(grep -c 'F E H L E R P R O T O K O L L' "$ept" 2>/dev/null)
-if [ "${entries:-0}" -eq 1 ] && grep -qP '^ {10}Modul:\tfrmLorvex\r$' "$ept" &&
-  grep -qP '^ {10}Prozedur / procedure:\tAddPicture\r$' "$ept"; then
-  pass "the protocol log holds one entry naming frmLorvex and AddPicture"
-else
-  fault "the protocol log $ept does not hold one entry naming frmLorvex and AddPicture: $(tr -d '\r' <"$ept" 2>&1)"
-fi
+expect_one_entry "$ept" "naming frmLorvex and AddPicture" '^ {10}Modul:\tfrmLorvex\r$' \
+  '^ {10}Prozedur / procedure:\tAddPicture\r$'
 
 # Alt+I is the access key of "Ignorieren   Ignore".
 focus "$dialog"
@@ -528,12 +540,7 @@ pass "the last good currency, Pimbo, is listed and shows: $seen"
 [ -z "$(windows "$dialog_title")" ] || fail "a second error dialog shows"
 
 end_program
-entries=$(grep -c 'F E H L E R P R O T O K O L L' "$ept" 2>/dev/null)
-if [ "${entries:-0}" -eq 1 ]; then
-  pass "at the end the protocol log still holds exactly one entry"
-else
-  fault "the protocol log holds ${entries:-no} entries at the end, not 1"
-fi
+expect_one_entry "$ept" "still at the end"
 if [ -n "$(registered)" ]; then
   fault "plug-ins are still registered after the end of run 2: $(registered | head -n 3)"
 else
@@ -697,13 +704,8 @@ dialog=$(wait_window "$dialog_title" 20) || fail "a job the printer rejects brou
 shot rejected
 pass "a job the printer rejects is reported: $shot_path"
 ept=$prog5/Lorvex.EPT
-entries=$(grep -c 'F E H L E R P R O T O K O L L' "$ept" 2>/dev/null)
-if [ "${entries:-0}" -eq 1 ] && grep -qP '^ {10}Prozedur / procedure:\tPicBut_click\r$' "$ept" &&
-  grep -q 'not accepting jobs' "$ept"; then
-  pass "the protocol log holds one entry of PicBut_click in CUPS's words"
-else
-  fault "the protocol log $ept does not hold one entry of PicBut_click saying the printer is not accepting jobs: $(tr -d '\r' <"$ept" 2>&1)"
-fi
+expect_one_entry "$ept" "of PicBut_click in CUPS's words" \
+  '^ {10}Prozedur / procedure:\tPicBut_click\r$' 'not accepting jobs'
 focus "$dialog"
 keys alt+i
 wait_gone "$dialog_title" 10 || fail "the error dialog did not close on Alt+I"

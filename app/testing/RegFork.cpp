@@ -4,8 +4,7 @@
 
 #include <unistd.h>
 
-namespace {
-int32_t forkLateWriter() {
+com::HRESULT hostile::onRegistration() {
     hostile::notePid(::getpid());
     const pid_t child = ::fork();
     if (child == 0) {
@@ -16,13 +15,4 @@ int32_t forkLateWriter() {
     if (child > 0)
         hostile::notePid(child);
     return 0;
-}
-} // namespace
-
-extern "C" int32_t DllRegisterServer() {
-    return forkLateWriter();
-}
-
-extern "C" int32_t DllUnregisterServer() {
-    return forkLateWriter();
 }

@@ -4,19 +4,9 @@
 
 #include <unistd.h>
 
-namespace {
-int32_t writeJunk() {
+com::HRESULT hostile::onRegistration() {
     hostile::notePid(::getpid());
     for (int fd = 0; fd < 1024; ++fd)
         (void)!::write(fd, "junk", 4);
     return 0;
-}
-} // namespace
-
-extern "C" int32_t DllRegisterServer() {
-    return writeJunk();
-}
-
-extern "C" int32_t DllUnregisterServer() {
-    return writeJunk();
 }

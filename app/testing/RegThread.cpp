@@ -11,20 +11,12 @@ void* lateWriter(void*) {
     hostile::registerNeighbour();
     return nullptr;
 }
+} // namespace
 
-int32_t leaveThread() {
+com::HRESULT hostile::onRegistration() {
     hostile::notePid(::getpid());
     pthread_t thread;
     if (::pthread_create(&thread, nullptr, &lateWriter, nullptr) == 0)
         ::pthread_detach(thread);
     return 0;
-}
-} // namespace
-
-extern "C" int32_t DllRegisterServer() {
-    return leaveThread();
-}
-
-extern "C" int32_t DllUnregisterServer() {
-    return leaveThread();
 }

@@ -16,13 +16,6 @@
 
 namespace sys {
 
-bool isPrivateFolder(const QString& path) {
-    struct stat st {};
-    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 &&
-           S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
 namespace {
 
 // How the folder made for a run reaches the processes the program starts (the registration
@@ -48,6 +41,14 @@ QString unusable(const QString& path) {
         return QStringLiteral("others may write to it");
     return QString();
 }
+
+} // namespace
+
+bool isPrivateFolder(const QString& path) {
+    return !path.isEmpty() && unusable(path).isEmpty();
+}
+
+namespace {
 
 // parent/lorvex, made 0700 when missing; empty (why says why) unless it is private.
 QString ownFolderIn(const QString& parent, QString& why) {

@@ -1,3 +1,4 @@
+#include "platform/runtime/testing/AsRoot.h"
 #include "platform/system/App.h"
 #include "platform/system/PrivateFolder.h"
 
@@ -143,7 +144,6 @@ TEST(PrevInstance, OneProgramPerUserWhateverItsFolderAndTheTemporaryFolders) {
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
     const std::string sharedPath = QFile::encodeName(shared).toStdString();
     const QString lock = sys::privateFolder() + QStringLiteral("/instance.lock");
-    const bool administrator = ::geteuid() == 0;
 
     struct Case {
         const char* what;
@@ -186,7 +186,7 @@ TEST(PrevInstance, OneProgramPerUserWhateverItsFolderAndTheTemporaryFolders) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsAdministrator && !administrator)
+        if (c.needsAdministrator && !rt::testing::canRunAsRoot(c.what))
             continue;
         QFile::remove(lock);
         if (c.plant)

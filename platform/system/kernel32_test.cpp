@@ -1,5 +1,8 @@
 #include "platform/system/Kernel32.h"
 
+#include "platform/runtime/testing/AsRoot.h"
+#include "platform/runtime/testing/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -130,7 +133,7 @@ TEST(GetPrivateProfileStringA, ReadsOnlyTheUsersOwnRegularFileAndItsFirst64KB) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsAdministrator && ::geteuid() != 0)
+        if (c.needsAdministrator && !rt::testing::canRunAsRoot(c.what))
             continue;
         EXPECT_EQ(readProfile(c.make(), "Lang", "0103").value, c.expected);
     }
@@ -138,28 +141,7 @@ TEST(GetPrivateProfileStringA, ReadsOnlyTheUsersOwnRegularFileAndItsFirst64KB) {
 
 namespace {
 
-// Sets or (null) unsets an environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const QByteArray* value)
-        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name)) {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~EnvVar() {
-        if (m_had)
-            qputenv(m_name, m_saved);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    bool m_had;
-    QByteArray m_saved;
-};
+using rt::testing::ScopedEnv;
 
 QString tempPath() {
     QString buffer(256, u' ');
@@ -249,16 +231,17 @@ TEST(GetTempPathA, OnlyAFolderOfTheUserThatNoOneElseMayWrite) {
     };
     const QByteArray cacheBytes = QFile::encodeName(cache);
     const QByteArray tmp = QFile::encodeName(root.filePath("tmp"));
-    EnvVar cacheHome("XDG_CACHE_HOME", &cacheBytes);
-    EnvVar tmpdir("TMPDIR", &tmp);
+    ScopedEnv cacheHome("XDG_CACHE_HOME", cacheBytes);
+    ScopedEnv tmpdir("TMPDIR", tmp);
     ASSERT_TRUE(makeFolder(root.filePath("tmp"), 0700));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsAdministrator && !administrator)
+        if (c.needsAdministrator && !rt::testing::canRunAsRoot(c.what))
             continue;
         QDir(cache).removeRecursively();
         const QByteArray runtime = c.runtime();
-        EnvVar runtimeDir("XDG_RUNTIME_DIR", runtime.isEmpty() ? nullptr : &runtime);
+        ScopedEnv runtimeDir("XDG_RUNTIME_DIR",
+                             runtime.isEmpty() ? std::nullopt : std::optional(runtime));
         const QString got = tempPath();
         if (c.expected().endsWith(u'-')) {
             // Named at random.
@@ -283,7 +266,7 @@ TEST(GetTempPathA, APathThatDoesNotFitLeavesTheBufferAlone) {
         deep += QStringLiteral("/") + QString(60, u'd');
     ASSERT_TRUE(makeFolder(deep, 0700));
     const QByteArray runtime = QFile::encodeName(deep);
-    EnvVar runtimeDir("XDG_RUNTIME_DIR", &runtime);
+    ScopedEnv runtimeDir("XDG_RUNTIME_DIR", runtime);
     QString buffer(256, u' ');
     EXPECT_EQ(GetTempPathA(256, buffer), uint32_t(deep.size() + 9)); // "/lorvex/" and its NUL
     EXPECT_EQ(buffer, QString(256, u' '));
